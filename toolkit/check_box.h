@@ -1,0 +1,20 @@
+#pragma once
+// A check box with an optional caption.
+
+#include <string>
+
+#include "toolkit/rect_control.h"
+
+namespace tk {
+
+class CheckBox : public RectControl {
+public:
+    explicit CheckBox(Window& owner);
+    bool Value() const;
+    void SetValue(bool ticked);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    void SetProperty(std::string_view key, const tk::Value& value) override;
+};
+
+}  // namespace tk

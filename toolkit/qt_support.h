@@ -1,0 +1,29 @@
+#pragma once
+// Toolkit-internal helpers between the toolkit's plain types and Qt. Never included above
+// toolkit/.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <string>
+
+#include "toolkit/value.h"
+
+namespace tk {
+
+inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), int(s.size())); }
+inline std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
+inline QColor ToQ(Color c) { return QColor(c.Red(), c.Green(), c.Blue(), 255 - c.alpha); }
+
+// The font for a design font name and size in points (one point is one device-independent
+// pixel on screen). "System" is the application font; size 0 is the default size. Names that
+// are not installed map to a near substitute: "Monaco" to a fixed-pitch font, "Arial Black" to
+// a heavy sans, "Geneva" to a sans, "Times" to a serif.
+QFont MakeFont(const std::string& name, double size, bool bold = false, bool italic = false,
+               bool underline = false);
+
+// The default text size in points, used where a design says size 0.
+double DefaultTextSize();
+
+}  // namespace tk

@@ -1,0 +1,185 @@
+#include "toolkit/rect_control.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "toolkit/application.h"
+#include "toolkit/qt_support.h"
+#include "toolkit/window.h"
+
+namespace tk {
+
+namespace {
+
+// Turns the widget's pointer events into the control's events.
+class PointerEvents : public QObject {
+public:
+    PointerEvents(RectControl& control, QObject* parent) : QObject(parent), control_(control) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Enter:
+                if (control_.MouseEnter) GuardVoid([&] { control_.MouseEnter(control_); });
+                break;
+            case QEvent::Leave:
+                if (control_.MouseExit) GuardVoid([&] { control_.MouseExit(control_); });
+                break;
+            case QEvent::MouseButtonPress:
+                if (control_.MouseDown) {
+                    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+                    return Guard([&] { return control_.MouseDown(control_, p.x(), p.y()); }, false);
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    RectControl& control_;
+};
+
+}  // namespace
+
+RectControl::RectControl(Window& owner) : owner_(owner) {}
+
+RectControl::~RectControl() = default;
+
+void RectControl::SetWidget(QWidget* widget) {
+    widget_ = widget;
+    widget_->setParent(owner_.Content());
+    widget_->installEventFilter(new PointerEvents(*this, widget_));
+    UpdateGeometry();
+    FontChanged();
+    widget_->setVisible(true);
+}
+
+void RectControl::SetLeft(int64_t v) {
+    const int64_t dx = v - left_;
+    left_ = v;
+    UpdateGeometry();
+    MoveChildren(dx, 0);
+}
+
+void RectControl::SetTop(int64_t v) {
+    const int64_t dy = v - top_;
+    top_ = v;
+    UpdateGeometry();
+    MoveChildren(0, dy);
+}
+
+void RectControl::SetWidth(int64_t v) {
+    width_ = v;
+    UpdateGeometry();
+}
+
+void RectControl::SetHeight(int64_t v) {
+    height_ = v;
+    UpdateGeometry();
+}
+
+void RectControl::UpdateGeometry() {
+    if (widget_) widget_->setGeometry(int(left_), int(top_), int(std::max<int64_t>(0, width_)),
+                                      int(std::max<int64_t>(0, height_)));
+    GeometryChanged();
+}
+
+// Nested controls keep their offset from their container; every control sits flat in the
+// window's content, so positions need no conversion.
+void RectControl::MoveChildren(int64_t dx, int64_t dy) {
+    if (dx == 0 && dy == 0) return;
+    for (RectControl* c : owner_.Controls()) {
+        if (c->parent_ != this) continue;
+        c->left_ += dx;
+        c->top_ += dy;
+        c->UpdateGeometry();
+        c->MoveChildren(dx, dy);
+    }
+}
+
+void RectControl::SetVisible(bool v) {
+    visible_ = v;
+    UpdateVisibility();
+}
+
+void RectControl::UpdateVisibility() {
+    bool shown = visible_;
+    for (RectControl* p = parent_; p && shown; p = p->parent_) shown = p->visible_;
+    if (widget_) {
+        widget_->setVisible(shown);
+        if (shown) widget_->raise();
+    }
+    for (RectControl* c : owner_.Controls())
+        if (c->parent_ == this) c->UpdateVisibility();
+}
+
+void RectControl::SetEnabled(bool v) {
+    enabled_ = v;
+    if (widget_) widget_->setEnabled(v);
+}
+
+void RectControl::SetParent(RectControl* parent) {
+    parent_ = parent;
+    UpdateVisibility();
+}
+
+void RectControl::SetTextFont(const std::string& name) {
+    textFont_ = name;
+    FontChanged();
+}
+void RectControl::SetTextSize(double points) {
+    textSize_ = points;
+    FontChanged();
+}
+void RectControl::SetBold(bool v) {
+    bold_ = v;
+    FontChanged();
+}
+void RectControl::SetItalic(bool v) {
+    italic_ = v;
+    FontChanged();
+}
+void RectControl::SetUnderline(bool v) {
+    underline_ = v;
+    FontChanged();
+}
+
+void RectControl::FontChanged() {
+    if (widget_) widget_->setFont(MakeFont(textFont_, textSize_, bold_, italic_, underline_));
+}
+
+bool RectControl::OwnsTextEditor(QWidget*) const { return false; }
+
+void RectControl::SetProperty(std::string_view key, const Value& v) {
+    if (key == "Left") return SetLeft(v.AsInteger());
+    if (key == "Top") return SetTop(v.AsInteger());
+    if (key == "Width") return SetWidth(v.AsInteger());
+    if (key == "Height") return SetHeight(v.AsInteger());
+    if (key == "Visible") return SetVisible(v.AsBoolean());
+    if (key == "Enabled") return SetEnabled(v.AsBoolean());
+    if (key == "Name") return SetName(v.AsText());
+    if (key == "InitialParent") {
+        const std::string name = v.AsText();
+        if (name.empty()) return SetParent(nullptr);
+        RectControl* parent = owner_.ControlByName(name);
+        if (!parent) throw std::logic_error("design parent not created yet: " + name);
+        return SetParent(parent);
+    }
+    if (key == "TextFont") return SetTextFont(v.AsText());
+    if (key == "TextSize") return SetTextSize(v.AsDouble());
+    if (key == "Bold") return SetBold(v.AsBoolean());
+    if (key == "Italic") return SetItalic(v.AsBoolean());
+    if (key == "Underline") return SetUnderline(v.AsBoolean());
+    // Window layout bookkeeping that a fixed-size window never uses, and data-binding keys.
+    if (KeepIfListed(key, v,
+                     {"TabIndex", "TabStop", "TabPanelIndex", "AutoDeactivate", "HelpTag", "Index",
+                      "LockLeft", "LockTop", "LockRight", "LockBottom", "DataField", "DataSource",
+                      "TextUnit", "Transparent", "Scope"}))
+        return;
+    Designable::SetProperty(key, v);
+}
+
+}  // namespace tk
