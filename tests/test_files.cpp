@@ -1,0 +1,164 @@
+// Text files by line and the folders they live in.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "toolkit/files.h"
+
+namespace {
+
+std::string Q2S(const QString& s) {
+    return s.toStdString();
+}
+
+class FilesTest : public ::testing::Test {
+  protected:
+    std::string Path(const std::string& name) const {
+        return Q2S(dir_.filePath(QString::fromStdString(name)));
+    }
+
+    void WriteBytes(const std::string& name, const std::string& bytes) const {
+        QFile f(QString::fromStdString(Path(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+
+    std::string ReadBytes(const std::string& name) const {
+        QFile f(QString::fromStdString(Path(name)));
+        if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+        return f.readAll().toStdString();
+    }
+
+    QTemporaryDir dir_;
+};
+
+struct LinesCase {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class ReadLineTest : public FilesTest, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(ReadLineTest, SplitsAtEveryKindOfLineEnd) {
+    const LinesCase& c = GetParam();
+    WriteBytes("in.txt", c.bytes);
+    auto in = tk::GetFolderItem(Path("in.txt")).OpenAsTextFile();
+    std::vector<std::string> got;
+    while (!in->EndOfFile()) got.push_back(in->ReadLine());
+    EXPECT_EQ(got, c.lines);
+    // Past the end it keeps answering with nothing.
+    EXPECT_EQ(in->ReadLine(), "");
+    EXPECT_EQ(in->ReadLine(), "");
+    EXPECT_TRUE(in->EndOfFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadLineTest,
+    ::testing::Values(LinesCase{"lf", "a\nbb\n", {"a", "bb"}},
+                      LinesCase{"crlf", "a\r\nbb\r\n", {"a", "bb"}},
+                      LinesCase{"cr", "a\rbb\r", {"a", "bb"}},
+                      LinesCase{"mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+                      LinesCase{"no_final_end", "1.50\n+2", {"1.50", "+2"}},
+                      LinesCase{"blank_lines", "\n\r\n\rx\n\n", {"", "", "", "x", ""}},
+                      LinesCase{"cr_then_lf_pair", "a\r\r\nb", {"a", "", "b"}},
+                      LinesCase{"empty", "", {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FilesTest, Utf8TextSurvivesAWriteAndRead) {
+    const std::vector<std::string> lines = {"Total € 12,50", "Ünïcødé ✓ 数字", "", "end"};
+    auto out = tk::GetFolderItem(Path("u.txt")).CreateTextFile();
+    for (const auto& l : lines) out->WriteLine(l);
+    out->Close();
+
+    EXPECT_EQ(ReadBytes("u.txt"), "Total € 12,50\nÜnïcødé ✓ 数字\n\nend\n");
+    auto in = tk::GetFolderItem(Path("u.txt")).OpenAsTextFile();
+    std::vector<std::string> got;
+    while (!in->EndOfFile()) got.push_back(in->ReadLine());
+    EXPECT_EQ(got, lines);
+}
+
+TEST_F(FilesTest, CreateTextFileReplacesTheOldFileOnlyOnClose) {
+    WriteBytes("tape.txt", "old\n");
+    auto out = tk::GetFolderItem(Path("tape.txt")).CreateTextFile();
+    out->WriteLine("new");
+    EXPECT_EQ(ReadBytes("tape.txt"), "old\n");
+    out->Close();
+    EXPECT_EQ(ReadBytes("tape.txt"), "new\n");
+    // Nothing but the file itself is left behind.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tape.txt"});
+}
+
+TEST_F(FilesTest, DroppingTheStreamWithoutCloseLeavesTheOldFileWhole) {
+    const std::string old = "line one\r\nline two\nno end";
+    WriteBytes("tape.txt", old);
+    {
+        auto out = tk::GetFolderItem(Path("tape.txt")).CreateTextFile();
+        out->WriteLine("half written");
+    }
+    EXPECT_EQ(ReadBytes("tape.txt"), old);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tape.txt"});
+}
+
+TEST_F(FilesTest, CreatingInAMissingFolderThrows) {
+    EXPECT_THROW(tk::GetFolderItem(Path("nowhere/tape.txt")).CreateTextFile(), tk::IOException);
+}
+
+TEST_F(FilesTest, OpeningWhatIsNotAReadableFileThrowsWithThePath) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    for (const std::string name : {"missing.txt", "folder"}) {
+        SCOPED_TRACE(name);
+        try {
+            tk::GetFolderItem(Path(name)).OpenAsTextFile();
+            ADD_FAILURE() << "no exception";
+        } catch (const tk::IOException& e) {
+            EXPECT_NE(std::string(e.what()).find(Path(name)), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {
+    const char* home = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(home, nullptr);
+    const tk::FolderItem prefs = tk::SpecialFolder::Preferences();
+    EXPECT_EQ(prefs.AbsolutePath(), Q2S(QDir::cleanPath(home)) + "/");
+    EXPECT_TRUE(prefs.IsFolder());
+    EXPECT_EQ(prefs.Child("sumDesk.txt").AbsolutePath(),
+              Q2S(QDir::cleanPath(home)) + "/sumDesk.txt");
+}
+
+TEST_F(FilesTest, ChildAndAbsolutePathCompose) {
+    const std::string root = Q2S(dir_.path());
+    struct {
+        tk::FolderItem item;
+        std::string absolute;
+    } cases[] = {
+        {tk::GetFolderItem(root).Child("a.txt"), root + "/a.txt"},
+        {tk::GetFolderItem(root + "/").Child("a.txt"), root + "/a.txt"},
+        {tk::GetFolderItem(root).Child("/a.txt"), root + "/a.txt"},
+        {tk::GetFolderItem(root).Child("sub").Child("b"), root + "/sub/b"},
+        {tk::GetFolderItem(root), root + "/"},
+        {tk::GetFolderItem(root + "/missing/"), root + "/missing/"},
+        {tk::GetFolderItem(root).Child("x").Parent(), root + "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.item.AbsolutePath(), c.absolute);
+    EXPECT_EQ(tk::GetFolderItem(root).Child("a.txt").Name(), "a.txt");
+}
+
+TEST_F(FilesTest, CreateAsFolderMakesEveryMissingLevel) {
+    const tk::FolderItem deep = tk::GetFolderItem(Path("a")).Child("b").Child("c");
+    EXPECT_FALSE(deep.Exists());
+    deep.CreateAsFolder();
+    EXPECT_TRUE(deep.IsFolder());
+    EXPECT_EQ(deep.AbsolutePath(), Path("a/b/c") + "/");
+    // A file in the way cannot become a folder.
+    WriteBytes("plain", "x");
+    EXPECT_THROW(tk::GetFolderItem(Path("plain")).Child("sub").CreateAsFolder(), tk::IOException);
+}
+
+}  // namespace
