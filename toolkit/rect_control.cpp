@@ -27,6 +27,8 @@ protected:
                 if (control_.MouseExit) GuardVoid([&] { control_.MouseExit(control_); });
                 break;
             case QEvent::MouseButtonPress:
+                // A control that answers presses itself keeps them from the window background.
+                control_.Widget()->setAttribute(Qt::WA_NoMousePropagation, bool(control_.MouseDown));
                 if (control_.MouseDown) {
                     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
                     return Guard([&] { return control_.MouseDown(control_, p.x(), p.y()); }, false);

@@ -142,36 +142,47 @@ RectControl* ControlHolding(const Window& window, QWidget* focus) {
 // Keys typed in a window reach the focused control's KeyDown, then the window's KeyDown,
 // unless the focus is in an editable text editor, which keeps its keys to itself.
 class KeyRouter : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* target = qobject_cast<QWidget*>(receiver);
-        QWidget* focus = QApplication::focusWidget();
-        // Only the first delivery: a key that a widget ignores travels up to its parents.
-        if (!target || (focus ? target != focus : !target->isWindow())) return false;
+        if (!target) return false;
+        // Only the first delivery: a key that a widget ignores travels up to its parents as
+        // the same event.
+        if (event == lastEvent_ && lastReceiver_ && target->isAncestorOf(lastReceiver_))
+            return false;
+        lastEvent_ = event;
+        lastReceiver_ = target;
         auto* native = dynamic_cast<WindowWidget*>(target->window());
         if (!native || !native->owner_ || native->owner_->IsClosing()) return false;
         Window& window = *native->owner_;
         for (RectControl* c : window.Controls())
-            if (c->OwnsTextEditor(focus)) return false;
+            if (c->OwnsTextEditor(target)) return false;
         const std::string key = KeyText(*static_cast<QKeyEvent*>(event));
         if (key.empty()) return false;
-        QPointer<QWidget> alive(target);
-        if (RectControl* control = ControlHolding(window, focus)) {
+        if (RectControl* control = ControlHolding(window, target)) {
             if (control->KeyDown &&
                 Guard([&] { return control->KeyDown(*control, key); }, false))
                 return true;
         }
-        if (!alive || !native->owner_) return true;
+        // The control's handler may have closed the window.
+        if (!native->owner_ || !window.IsOpen()) return true;
         return Guard([&] { return window.Event_KeyDown(key); }, false);
     }
+
+private:
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
 };
 
 void InstallKeyRouter() {
     static bool installed = false;
     if (installed || !qApp) return;
     installed = true;
-    qApp->installEventFilter(new KeyRouter);
+    qApp->installEventFilter(new KeyRouter(qApp));
     // Closing a window never ends the program by itself; quitting is the toolkit's Quit.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
