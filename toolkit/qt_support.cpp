@@ -59,9 +59,10 @@ QFont MakeFont(const std::string& name, double size, bool bold, bool italic, boo
     if (name == "Times") font.setStyleHint(QFont::Serif);
     const double points = size > 0 ? size : DefaultTextSize();
     font.setPixelSize(std::max(1, int(std::lround(points))));
-    // "Arial Black" is a heavy face: where it is substituted, the weight carries the look.
-    if (name == "Arial Black" && !font.exactMatch()) font.setWeight(QFont::Black);
     if (bold) font.setBold(true);
+    // "Arial Black" is a heavy face: where it is substituted, the weight carries the look.
+    if (name == "Arial Black" && font.family() != QLatin1String("Arial Black"))
+        font.setWeight(QFont::Black);
     font.setItalic(italic);
     font.setUnderline(underline);
     return font;

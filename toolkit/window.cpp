@@ -152,29 +152,36 @@ protected:
         if (!target) return false;
         // Only the first delivery: a key that a widget ignores travels up to its parents as
         // the same event.
-        if (event == lastEvent_ && lastReceiver_ && target->isAncestorOf(lastReceiver_))
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event == lastEvent_ && key->timestamp() == lastTimestamp_ &&
+            key->key() == lastKey_ && lastReceiver_ && target != lastReceiver_ &&
+            target->isAncestorOf(lastReceiver_))
             return false;
         lastEvent_ = event;
+        lastTimestamp_ = key->timestamp();
+        lastKey_ = key->key();
         lastReceiver_ = target;
         auto* native = dynamic_cast<WindowWidget*>(target->window());
         if (!native || !native->owner_ || native->owner_->IsClosing()) return false;
         Window& window = *native->owner_;
         for (RectControl* c : window.Controls())
             if (c->OwnsTextEditor(target)) return false;
-        const std::string key = KeyText(*static_cast<QKeyEvent*>(event));
-        if (key.empty()) return false;
+        const std::string text = KeyText(*key);
+        if (text.empty()) return false;
         if (RectControl* control = ControlHolding(window, target)) {
             if (control->KeyDown &&
-                Guard([&] { return control->KeyDown(*control, key); }, false))
+                Guard([&] { return control->KeyDown(*control, text); }, false))
                 return true;
         }
         // The control's handler may have closed the window.
         if (!native->owner_ || !window.IsOpen()) return true;
-        return Guard([&] { return window.Event_KeyDown(key); }, false);
+        return Guard([&] { return window.Event_KeyDown(text); }, false);
     }
 
 private:
     const QEvent* lastEvent_ = nullptr;
+    quint64 lastTimestamp_ = 0;
+    int lastKey_ = 0;
     QPointer<QWidget> lastReceiver_;
 };
 

@@ -1,0 +1,203 @@
+// The calculator window as designed: every control where the design puts it, keys that never
+// take the focus, a display that cannot be typed into, and one window at a time.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
+#include <string>
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "calculator/window1.h"
+#include "support.h"
+
+using testing_support::Settle;
+
+namespace {
+
+struct Placement {
+    const char* name;
+    int64_t left, top, width, height;
+};
+
+// Window content coordinates, in creation order.
+const Placement kDesign[] = {
+    {"GroupBox2", 490, 14, 485, 660},
+    {"StaticText2", 727, 613, 32, 64},
+    {"StaticText1", 512, 635, 14, 20},
+    {"BevelButton22", 770, 627, 82, 37},
+    {"Slider1", 534, 642, 184, 16},
+    {"BevelButton21", 866, 627, 82, 37},
+    {"ListBox1", 499, 30, 465, 585},
+    {"tSIze", 533, 123, 419, 93},
+    {"tRect", 500, 115, 463, 100},
+    {"GroupBox1", 10, 14, 450, 660},
+    {"MShow", 344, 116, 94, 61},
+    {"MSubtract", 240, 116, 90, 61},
+    {"MAdd", 136, 116, 90, 61},
+    {"BevelButton20", 358, 476, 80, 172},
+    {"BevelButton19", 358, 200, 80, 80},
+    {"BevelButton18", 358, 384, 80, 80},
+    {"BevelButton17", 358, 291, 80, 80},
+    {"BevelButton16", 248, 200, 80, 80},
+    {"BevelButton12", 248, 568, 80, 80},
+    {"BevelButton10", 248, 476, 80, 80},
+    {"BevelButton9", 138, 476, 80, 80},
+    {"BevelButton7", 248, 384, 80, 80},
+    {"BevelButton6", 138, 384, 80, 80},
+    {"BevelButton4", 246, 291, 80, 80},
+    {"BevelButton3", 138, 292, 80, 80},
+    {"MClear", 28, 116, 94, 61},
+    {"LCD", 28, 28, 410, 70},
+    {"paperprint", 35, 28, 80, 70},
+    {"BevelButton14", 28, 200, 190, 80},
+    {"BevelButton8", 28, 476, 80, 80},
+    {"BevelButton5", 28, 384, 80, 80},
+    {"BevelButton1", 28, 292, 80, 80},
+    {"BevelButton11", 28, 568, 190, 80},
+};
+
+class Window1Design : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing_support::StartProgram();
+        for (tk::Window* w : tk::OpenWindows()) w->Discard();
+        Settle();
+        App::Instance().layout = "left";
+        window = Window1::Instance();
+        Settle();
+    }
+    Window1* window = nullptr;
+};
+
+TEST_F(Window1Design, EveryControlStandsWhereTheDesignPutsIt) {
+    ASSERT_EQ(window->Controls().size(), std::size(kDesign));
+    for (size_t i = 0; i < std::size(kDesign); ++i) {
+        const Placement& p = kDesign[i];
+        SCOPED_TRACE(p.name);
+        tk::RectControl* c = window->Controls()[i];
+        EXPECT_EQ(c->Name(), p.name) << "creation order";
+        EXPECT_EQ(c->Left(), p.left);
+        EXPECT_EQ(c->Top(), p.top);
+        EXPECT_EQ(c->Width(), p.width);
+        EXPECT_EQ(c->Height(), p.height);
+        // The widget stands there too, in the content area.
+        EXPECT_EQ(c->Widget()->geometry(),
+                  QRect(int(p.left), int(p.top), int(p.width), int(p.height)));
+    }
+}
+
+TEST_F(Window1Design, WindowIsFixedAt990By690WithTheApplicationsMenuBar) {
+    EXPECT_EQ(window->Title(), "sumDesk");
+    EXPECT_EQ(window->Width(), 990);
+    EXPECT_EQ(window->Height(), 690);
+    window->SetWidth(1200);
+    window->SetHeight(300);
+    EXPECT_EQ(window->Width(), 990);
+    EXPECT_EQ(window->Height(), 690);
+    EXPECT_EQ(window->GetMenuBar(), MenuBar1::Instance());
+    EXPECT_EQ(window->Content()->size(), QSize(990, 690));
+    EXPECT_TRUE(window->NativeWindow()->menuBar()->isVisibleTo(window->NativeWindow()));
+}
+
+TEST_F(Window1Design, DesignStateBeforeTheSettingsAreApplied) {
+    EXPECT_EQ(window->LCD()->Text(), "0");
+    EXPECT_EQ(window->ListBox1()->ListCount(), 0);
+    EXPECT_EQ(window->ListBox1()->TextSize(), 32);
+    EXPECT_EQ(window->Slider1()->Value(), 32);
+    EXPECT_TRUE(window->tRect()->Visible());
+    EXPECT_FALSE(window->tSIze()->Visible());
+    EXPECT_FALSE(window->paperprint()->Visible());
+    EXPECT_TRUE(window->LCD()->ReadOnly());
+    EXPECT_EQ(window->LCD()->Alignment(), 3);
+}
+
+TEST_F(Window1Design, MovingTheGroupsMovesWhatTheyHold) {
+    window->GroupBox2()->SetLeft(10);
+    EXPECT_EQ(window->ListBox1()->Left(), 19);
+    EXPECT_EQ(window->Slider1()->Left(), 54);
+    EXPECT_EQ(window->BevelButton22()->Left(), 290);
+    EXPECT_EQ(window->BevelButton21()->Left(), 386);
+    EXPECT_EQ(window->tRect()->Left(), 20);
+    EXPECT_EQ(window->tSIze()->Left(), 53);
+    EXPECT_EQ(window->StaticText1()->Left(), 32);
+    EXPECT_EQ(window->StaticText2()->Left(), 247);
+    window->GroupBox1()->SetLeft(530);
+    EXPECT_EQ(window->LCD()->Left(), 548);
+    EXPECT_EQ(window->paperprint()->Left(), 555);
+    EXPECT_EQ(window->BevelButton11()->Left(), 548);
+    EXPECT_EQ(window->MShow()->Left(), 864);
+    EXPECT_EQ(window->BevelButton20()->Widget()->geometry().left(), 878);
+}
+
+TEST_F(Window1Design, KeysLeaveTheFocusWhereItWas) {
+    window->Show();
+    Settle();
+    QWidget* tape = window->ListBox1()->Widget();
+    tape->setFocus();
+    ASSERT_TRUE(tape->hasFocus());
+    for (tk::BevelButton* key : {window->BevelButton9(), window->BevelButton18(), window->MAdd(),
+                                 window->BevelButton21(), window->BevelButton14()}) {
+        testing_support::Click(key);
+        EXPECT_TRUE(tape->hasFocus()) << key->Caption();
+    }
+}
+
+TEST_F(Window1Design, TheDisplayCannotBeTypedInto) {
+    window->Show();
+    Settle();
+    window->LCD()->SetText("");
+    QWidget* lcd = window->LCD()->Widget();
+    lcd->setFocus();
+    QTest::keyClicks(lcd, "abc");
+    // Letters are no key of the calculator, and the field itself takes no typing.
+    EXPECT_EQ(window->LCD()->Text(), "");
+}
+
+TEST_F(Window1Design, OneWindowAndTheSameControlsUntilItCloses) {
+    EXPECT_EQ(Window1::Instance(), window);
+    EXPECT_EQ(window->GroupBox1(), window->GroupBox1());
+    EXPECT_EQ(window->ListBox1(), Window1::Instance()->ListBox1());
+    window->LCD()->SetText("42");
+    window->GroupBox1()->SetLeft(530);
+    // Closing the calculator window quits; the next access builds a window in design state.
+    window->Close();
+    Settle();
+    Window1* again = Window1::Instance();
+    EXPECT_EQ(again->LCD()->Text(), "0");
+    EXPECT_EQ(again->GroupBox1()->Left(), 10);
+}
+
+TEST_F(Window1Design, MenuAccessorsFindTheBarsItems) {
+    EXPECT_EQ(window->LayoutSwitch()->Text(), "Switch layout");
+    EXPECT_EQ(window->LayoutMenu()->Text(), "Layout");
+    EXPECT_NE(window->FileQuit(), nullptr);
+    EXPECT_NE(window->FilePreferences(), nullptr);
+    EXPECT_NE(window->FileAboutsumDesk(), nullptr);
+    EXPECT_EQ(window->EditSelectAll()->KeyboardShortcut(), "Cmd+A");
+}
+
+// Saved for a person to look at: big keys, captions inside them, the tape beside the keypad.
+TEST_F(Window1Design, Screenshot) {
+    window->Show();
+    window->LCD()->SetText("1280.75");
+    window->ListBox1()->AddRow("");
+    window->ListBox1()->SetCell(0, 1, "1200");
+    window->ListBox1()->SetCellAlignment(0, 1, 3);
+    window->ListBox1()->SetCell(0, 2, "+");
+    window->ListBox1()->AddRow("Tot.");
+    window->ListBox1()->SetCell(1, 1, "1280.75");
+    window->ListBox1()->SetCellAlignment(1, 1, 3);
+    window->ListBox1()->SetCellItalic(1, 1, true);
+    window->tRect()->SetVisible(false);
+    Settle();
+    const char* dir = std::getenv("SUMDESK_BUILD_DIR");
+    const QString path = QString::fromLocal8Bit(dir ? dir : ".") + "/window1.png";
+    EXPECT_TRUE(window->NativeWindow()->grab().save(path));
+}
+
+}  // namespace
