@@ -1,6 +1,7 @@
 #pragma once
 // A check box with an optional caption.
 
+#include <functional>
 #include <string>
 
 #include "toolkit/rect_control.h"
@@ -15,6 +16,9 @@ public:
     std::string Caption() const;
     void SetCaption(const std::string& caption);
     void SetProperty(std::string_view key, const tk::Value& value) override;
+
+    // The value changed, by a click or from code.
+    std::function<void(CheckBox&)> Action;
 };
 
 }  // namespace tk

@@ -21,6 +21,11 @@ public:
     // The rows at once, separated by carriage returns (Chr(13)).
     void SetInitialValue(const std::string& rows);
     void SetProperty(std::string_view key, const Value& value) override;
+
+protected:
+    // A pop-up keeps its natural height at the top of a taller design rectangle.
+    void GeometryChanged() override;
+    void FontChanged() override;
 };
 
 }  // namespace tk

@@ -61,6 +61,8 @@ class WindowWidget : public QMainWindow {
 public:
     explicit WindowWidget(Window* owner) : owner_(owner) {}
     ~WindowWidget() override {
+        // The controls' widgets go before the controls they report to.
+        delete centralWidget();
         if (owner_) {
             Window* o = owner_;
             owner_ = nullptr;

@@ -1,0 +1,321 @@
+// The tape's list on a real view: rows and cells, styles read back through the view's model,
+// scrolling, in-place editing, clicks in cells, and column widths that follow the view.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "control_window.h"
+#include "toolkit/bevel_button.h"
+#include "toolkit/listbox.h"
+
+using testing_support::ControlTest;
+using testing_support::ControlWindow;
+using testing_support::Settle;
+
+namespace {
+
+class ListboxTest : public ControlTest {
+  protected:
+    tk::Listbox* OpenList(std::initializer_list<tk::Property> extra = {}) {
+        Open([&](ControlWindow& w) {
+            list = w.Add<tk::Listbox>("Tape", {{"Left", 10},
+                                               {"Top", 10},
+                                               {"Width", 400},
+                                               {"Height", 200},
+                                               {"ColumnCount", 3},
+                                               {"ColumnWidths", "50%,35%,15%"},
+                                               {"TextSize", 14}});
+            for (const tk::Property& p : extra) list->SetProperty(p.key, p.value);
+        });
+        return list;
+    }
+    QTableView* View() const { return static_cast<QTableView*>(list->Widget()); }
+    QAbstractItemModel* Model() const { return View()->model(); }
+    void AddRows(int n) {
+        for (int i = 0; i < n; ++i) list->AddRow("row " + std::to_string(i));
+    }
+
+    tk::Listbox* list = nullptr;
+};
+
+TEST_F(ListboxTest, RowsAndCellsReadBackAndLastIndexFollowsAppends) {
+    OpenList();
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_EQ(list->LastIndex(), -1);
+    list->AddRow("12.50");
+    list->AddRow("3");
+    list->SetCell(1, 1, "Lunch");
+    list->SetCell(1, 2, "+");
+    EXPECT_EQ(list->ListCount(), 2);
+    EXPECT_EQ(list->LastIndex(), 1);
+    EXPECT_EQ(list->Cell(0, 0), "12.50");
+    EXPECT_EQ(list->Cell(0, 1), "") << "a new row's other cells are empty";
+    EXPECT_EQ(list->Cell(1, 1), "Lunch");
+    EXPECT_EQ(Model()->rowCount(), 2);
+    EXPECT_EQ(Model()->data(Model()->index(1, 2)).toString(), "+") << "the view shows the cell";
+}
+
+TEST_F(ListboxTest, CellsOutsideTheListReadEmptyAndIgnoreWrites) {
+    OpenList();
+    AddRows(3);
+    const int64_t big = std::numeric_limits<int64_t>::max();
+    const std::vector<std::pair<int64_t, int64_t>> outside = {
+        {-1, 0}, {3, 0}, {0, -1}, {0, 3}, {big, 0}, {0, big}, {-big, -big}, {4, 7}};
+    for (auto [row, column] : outside) {
+        SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+        list->SetCell(row, column, "x");
+        list->SetCellAlignment(row, column, tk::Listbox::AlignRight);
+        list->SetCellItalic(row, column, true);
+        list->EditCell(row, column);
+        EXPECT_EQ(list->Cell(row, column), "");
+        EXPECT_EQ(list->CellAlignment(row, column), tk::Listbox::AlignDefault);
+        EXPECT_FALSE(list->CellItalic(row, column));
+        EXPECT_FALSE(list->IsEditing());
+    }
+    EXPECT_EQ(list->ListCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c < 3; ++c) EXPECT_EQ(list->Cell(r, c), "");
+}
+
+TEST_F(ListboxTest, AlignmentAndItalicReachTheView) {
+    OpenList();
+    AddRows(2);
+    struct Case {
+        int64_t alignment;
+        Qt::Alignment shown;
+    };
+    const std::vector<Case> cases = {
+        {tk::Listbox::AlignRight, Qt::AlignRight | Qt::AlignVCenter},
+        {tk::Listbox::AlignCenter, Qt::AlignHCenter | Qt::AlignVCenter},
+        {tk::Listbox::AlignLeft, Qt::AlignLeft | Qt::AlignVCenter},
+        {tk::Listbox::AlignDefault, Qt::AlignLeft | Qt::AlignVCenter},
+    };
+    const QModelIndex cell = Model()->index(1, 0);
+    for (const Case& c : cases) {
+        list->SetCellAlignment(1, 0, c.alignment);
+        EXPECT_EQ(list->CellAlignment(1, 0), c.alignment);
+        EXPECT_EQ(Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()), c.shown);
+    }
+
+    list->SetCellItalic(1, 1, true);
+    EXPECT_TRUE(list->CellItalic(1, 1));
+    const QFont italic = Model()->index(1, 1).data(Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(italic.italic());
+    EXPECT_EQ(italic.pixelSize(), 14) << "the list's own font, in italics";
+    EXPECT_FALSE(Model()->index(1, 0).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(Model()->index(0, 1).data(Qt::FontRole).value<QFont>().italic());
+    list->SetCellItalic(1, 1, false);
+    EXPECT_FALSE(Model()->index(1, 1).data(Qt::FontRole).value<QFont>().italic());
+}
+
+TEST_F(ListboxTest, DeleteAllRowsEmptiesTheListAndForgetsTheSelection) {
+    OpenList();
+    AddRows(5);
+    list->SetListIndex(3);
+    EXPECT_EQ(list->ListIndex(), 3);
+    list->DeleteAllRows();
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_EQ(list->LastIndex(), -1);
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->Cell(0, 0), "");
+    list->AddRow("again");
+    EXPECT_EQ(list->LastIndex(), 0);
+    EXPECT_EQ(list->ListIndex(), -1);
+}
+
+TEST_F(ListboxTest, ListIndexSelectsOneRowOrNone) {
+    OpenList();
+    AddRows(4);
+    const std::vector<std::pair<int64_t, int64_t>> cases = {{2, 2},  {0, 0}, {-1, -1}, {3, 3},
+                                                            {4, -1}, {1, 1}, {-5, -1}};
+    for (auto [set, read] : cases) {
+        list->SetListIndex(set);
+        EXPECT_EQ(list->ListIndex(), read) << set;
+        EXPECT_LE(View()->selectionModel()->selectedRows().size(), 1);
+    }
+}
+
+TEST_F(ListboxTest, ScrollingPastTheEndRightAfterAppendingShowsTheLastRows) {
+    OpenList();
+    AddRows(300);
+    list->SetScrollPosition(100000);
+    const int64_t position = list->ScrollPosition();
+    Settle();
+    QScrollBar* bar = View()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(position, bar->maximum()) << "read back at once, before any event";
+    const QRect viewport = View()->viewport()->rect();
+    EXPECT_TRUE(viewport.contains(View()->visualRect(Model()->index(299, 0))));
+    EXPECT_FALSE(viewport.intersects(View()->visualRect(Model()->index(0, 0))));
+
+    // Appending and scrolling row after row, as a tape being loaded does.
+    for (int i = 0; i < 50; ++i) {
+        list->AddRow("more");
+        list->SetScrollPosition(list->LastIndex());
+    }
+    Settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(viewport.contains(View()->visualRect(Model()->index(349, 0))));
+
+    list->SetScrollPosition(10);
+    EXPECT_EQ(list->ScrollPosition(), 10);
+    Settle();
+    EXPECT_EQ(View()->rowAt(0), 10) << "the position is the first row in view";
+    list->SetScrollPosition(-4);
+    EXPECT_EQ(list->ScrollPosition(), 0);
+}
+
+TEST_F(ListboxTest, EditCellOpensAnEditorWhoseTextBecomesTheCell) {
+    OpenList();
+    AddRows(5);
+    list->SetCell(3, 1, "old");
+    list->EditCell(3, 1);
+    ASSERT_TRUE(list->IsEditing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "old");
+    EXPECT_TRUE(list->OwnsTextEditor(editor)) << "typing stays in the editor";
+    EXPECT_FALSE(list->OwnsTextEditor(list->Widget()));
+
+    editor->selectAll();
+    QTest::keyClicks(editor, "Lunch");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();  // the editor hands its text over once the key is done
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ(list->Cell(3, 1), "Lunch");
+
+    list->EditCell(2, 1);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "dropped");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ(list->Cell(2, 1), "") << "Esc leaves the cell as it was";
+}
+
+TEST_F(ListboxTest, ClicksInCellsReportTheirCell) {
+    OpenList();
+    AddRows(6);
+    std::vector<std::tuple<int64_t, int64_t>> clicks;
+    list->CellClick = [&](tk::Listbox&, int64_t row, int64_t column, int64_t x, int64_t y) {
+        clicks.emplace_back(row, column);
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        return false;
+    };
+    const std::vector<std::tuple<int64_t, int64_t>> cells = {{0, 0}, {4, 2}, {2, 1}, {5, 0}};
+    for (auto [row, column] : cells) {
+        const QRect r = View()->visualRect(Model()->index(int(row), int(column)));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+    EXPECT_EQ(clicks, cells);
+    EXPECT_EQ(list->ListIndex(), 5) << "the list's own selection happened too";
+    EXPECT_EQ(QApplication::focusWidget(), list->Widget()) << "a click gives the list the focus";
+
+    // Below the last row there is no cell.
+    clicks.clear();
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(10, View()->viewport()->height() - 3));
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ListboxTest, EditorOpenedFromACellClickStaysOpen) {
+    OpenList();
+    AddRows(4);
+    list->CellClick = [](tk::Listbox& l, int64_t row, int64_t column, int64_t, int64_t) {
+        if (column != 1) return false;
+        l.EditCell(row, column);
+        return true;
+    };
+    const QRect r = View()->visualRect(Model()->index(2, 1));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    Settle();
+    ASSERT_TRUE(list->IsEditing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Taxi");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(list->Cell(2, 1), "Taxi");
+}
+
+TEST_F(ListboxTest, ColumnWidthsArePercentagesOfTheVisibleWidth) {
+    OpenList();
+    auto expectShares = [&] {
+        const int width = View()->viewport()->width();
+        const double shares[] = {0.50, 0.35, 0.15};
+        int total = 0;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(View()->columnWidth(c), width * shares[c], 1.0) << c;
+            total += View()->columnWidth(c);
+        }
+        EXPECT_EQ(total, width) << "the columns fill the width exactly";
+    };
+    expectShares();
+    const int before = View()->viewport()->width();
+
+    AddRows(100);  // the vertical scroll bar appears and narrows the view
+    Settle();
+    ASSERT_LT(View()->viewport()->width(), before);
+    expectShares();
+
+    list->SetWidth(520);
+    Settle();
+    expectShares();
+}
+
+TEST_F(ListboxTest, RowsFollowTheTextSizeUnlessGivenAHeight) {
+    OpenList();
+    AddRows(3);
+    std::vector<int> heights;
+    for (double size : {10.0, 18.0, 30.0}) {
+        list->SetTextSize(size);
+        const int row = View()->rowHeight(2);
+        EXPECT_GE(row, QFontMetrics(View()->font()).height()) << size;
+        heights.push_back(row);
+    }
+    EXPECT_LT(heights[0], heights[1]);
+    EXPECT_LT(heights[1], heights[2]);
+
+    list->SetProperty("DefaultRowHeight", 22);
+    EXPECT_EQ(View()->rowHeight(2), 22);
+    list->SetTextSizeOfRows(14);
+    EXPECT_EQ(View()->rowHeight(2), QFontMetrics(View()->font()).height() + 4);
+    EXPECT_EQ(View()->font().pixelSize(), 14);
+}
+
+TEST_F(ListboxTest, AKeyThatTakesNoFocusLeavesTheEditorOpen) {
+    tk::BevelButton* key = nullptr;
+    Open([&](ControlWindow& w) {
+        list = w.Add<tk::Listbox>("Tape", {{"Width", 300}, {"Height", 200}, {"ColumnCount", 3}});
+        key = w.Add<tk::BevelButton>(
+            "Key", {{"Left", 320}, {"Width", 60}, {"Height", 60}, {"AcceptFocus", false}});
+    });
+    AddRows(3);
+    list->EditCell(1, 1);
+    ASSERT_TRUE(list->IsEditing());
+    int presses = 0;
+    key->Action = [&](tk::BevelButton&) { ++presses; };
+    testing_support::Click(key);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(list->IsEditing());
+    EXPECT_TRUE(list->OwnsTextEditor(QApplication::focusWidget()));
+}
+
+}  // namespace

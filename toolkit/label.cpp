@@ -1,0 +1,70 @@
+#include "toolkit/label.h"
+
+#include <QLabel>
+
+#include "toolkit/qt_support.h"
+
+namespace tk {
+
+Label::Label(Window& owner) : RectControl(owner) {
+    auto* w = new QLabel;
+    w->setTextFormat(Qt::PlainText);
+    // Presses the label does not use go on to the window's background.
+    w->setTextInteractionFlags(Qt::NoTextInteraction);
+    SetWidget(w);
+    Refresh();
+}
+
+void Label::SetText(const std::string& text) {
+    text_ = text;
+    // Designs end lines with carriage returns.
+    QString shown = ToQ(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    static_cast<QLabel*>(Widget())->setText(shown);
+}
+
+void Label::SetTextColor(Color c) {
+    textColor_ = c;
+    Refresh();
+}
+
+void Label::SetTextAlign(int64_t align) {
+    textAlign_ = align;
+    Refresh();
+}
+
+void Label::SetMultiline(bool v) {
+    multiline_ = v;
+    Refresh();
+}
+
+void Label::Refresh() {
+    auto* w = static_cast<QLabel*>(Widget());
+    Qt::Alignment h = Qt::AlignLeft;
+    if (textAlign_ == 1) h = Qt::AlignHCenter;
+    if (textAlign_ == 2) h = Qt::AlignRight;
+    w->setAlignment(h | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
+    w->setWordWrap(multiline_);
+    // Only the text colour is set: the background role stays inherited from the window, so an
+    // opaque label paints the window's own colour over whatever lies behind it.
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, ToQ(textColor_));
+    w->setPalette(pal);
+    w->setAutoFillBackground(!transparent_);
+}
+
+void Label::SetProperty(std::string_view key, const Value& v) {
+    if (key == "Text") return SetText(v.AsText());
+    if (key == "TextColor") return SetTextColor(v.AsColor());
+    if (key == "TextAlign") return SetTextAlign(v.AsInteger());
+    if (key == "Multiline") return SetMultiline(v.AsBoolean());
+    if (key == "Transparent") {
+        transparent_ = v.AsBoolean();
+        return Refresh();
+    }
+    if (KeepIfListed(key, v, {"Selectable", "DataField", "DataSource"})) return;
+    RectControl::SetProperty(key, v);
+}
+
+}  // namespace tk
