@@ -54,5 +54,6 @@ int Main(int& argc, char** argv) {
     tk::RegisterAppObject(nullptr);
     delete g_app;
     g_app = nullptr;
+    tk::RuntimeShutdown();
     return code;
 }

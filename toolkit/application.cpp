@@ -84,9 +84,19 @@ void Application::SetVersionData(int64_t major, int64_t minor, int64_t bug, int6
     version_ = {major, minor, bug, nonRelease, stageCode, longVersion, shortVersion, packageInfo};
 }
 
+namespace {
+std::unique_ptr<QApplication> g_qapp;
+}
+
 void RuntimeStartup(int& argc, char** argv) {
-    static std::unique_ptr<QApplication> qapp;
-    if (!QCoreApplication::instance()) qapp = std::make_unique<QApplication>(argc, argv);
+    if (!QCoreApplication::instance()) g_qapp = std::make_unique<QApplication>(argc, argv);
+}
+
+void RuntimeShutdown() {
+    // Windows closed at quit are deleted here, and Qt goes before the process's static
+    // objects do: Qt's own globals are gone by then.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_qapp.reset();
 }
 
 void RegisterAppObject(Application* app) { g_app = app; }

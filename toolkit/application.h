@@ -48,6 +48,8 @@ private:
 // The run time: the process's Qt application (made once; tests may make their own first),
 // the registered application object, the event loop.
 void RuntimeStartup(int& argc, char** argv);
+// Ends the run time made by RuntimeStartup; nothing of the toolkit works after it.
+void RuntimeShutdown();
 void RegisterAppObject(Application* app);
 Application* GetAppObject();
 // Application-wide set-up; runs lateStartup at its end.

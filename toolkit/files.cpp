@@ -63,6 +63,14 @@ class SaveFileOutputStream : public TextOutputStream {
     void Close() override {
         if (!file_) return;
         std::unique_ptr<QSaveFile> file = std::move(file_);
+        // commit() does not notice a failure of its own last flush: check it first, so a
+        // cut-short file never replaces a whole one.
+        if (!file->flush()) {
+            const QString reason = file->errorString();
+            file->cancelWriting();
+            file->commit();  // removes the temporary
+            throw IOException("cannot save " + FromQ(file->fileName()) + ": " + FromQ(reason));
+        }
         if (!file->commit())
             throw IOException("cannot save " + FromQ(file->fileName()) + ": " +
                               FromQ(file->errorString()));

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# End to end: the built program in a real X server, driven with the mouse and the keyboard like a
+# user; then the preferences file it wrote at quit, and a second start from that file, which must
+# bring the window back where it was and on the same side. Runs once without and once with a
+# window manager, whose frame must not make the window creep from one run to the next.
+#
+# usage: run_e2e.sh path/to/sumDesk
+
+set -u
+
+PROG=$(readlink -f "${1:?usage: run_e2e.sh path/to/sumDesk}")
+[ -x "$PROG" ] || { echo "FAIL: $PROG is not an executable"; exit 1; }
+for tool in Xvfb xdotool xwininfo xdpyinfo xprop; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/sumdesk-e2e.XXXXXX")
+CONFIG="$WORK/config"
+PREFS="$CONFIG/sumDesk3.prefs"
+mkdir -p "$WORK/home"
+XVFB_PID="" WM_PID="" APP_PID=""
+LATE_FAILURES=0
+TAB=$'\t'
+
+cleanup() {
+    for pid in $APP_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null; done
+    for pid in $APP_PID $WM_PID $XVFB_PID; do wait "$pid" 2>/dev/null; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+say() { echo "$*"; }
+ok() { echo "  ok: $*"; }
+fail() {
+    echo "  FAIL: $*"
+    if [ -s "$WORK/app.log" ]; then sed 's/^/    program: /' "$WORK/app.log"; fi
+    if [ -f "$PREFS" ]; then sed 's/^/    prefs: /' "$PREFS"; fi
+    exit 1
+}
+expect_eq() {  # what, got, want
+    if [ "$2" = "$3" ]; then ok "$1: $2"; else fail "$1: got '$2', want '$3'"; fi
+}
+
+# ---- the X server ----
+
+start_xvfb() {
+    local n
+    for n in $(seq 42 99); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 100); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    echo "FAIL: no X display could be started"
+    exit 1
+}
+
+# ---- the program ----
+
+WID=""
+start_program() {
+    HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb "$PROG" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^sumDesk$' 2>/dev/null | head -1)
+    [ -n "$WID" ] || fail "no sumDesk window appeared"
+    read_geometry
+}
+
+# The X window holds the menu bar above the content area, which is 990 x 690; the program
+# stores the content area's position.
+X="" Y="" W="" H="" MENU="" LEFT="" TOP=""
+read_geometry() {
+    local previous="" now="" _
+    for _ in $(seq 50); do
+        now=$(xwininfo -id "$WID" 2>/dev/null |
+            awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                 /^  Width:/ {w=$NF} /^  Height:/ {h=$NF} /Map State/ {m=$NF}
+                 END {print x, y, w, h, m}')
+        # Placing and framing may take a few round trips; two equal reads mean it is done.
+        [ "$now" = "$previous" ] && [ "${now##* }" = "IsViewable" ] && break
+        previous=$now
+        sleep 0.1
+    done
+    read -r X Y W H _ <<<"$now"
+    MENU=$((H - 690))
+    LEFT=$X
+    TOP=$((Y + MENU))
+    [ "$W" = 990 ] || fail "window is $W wide, not 990"
+    [ "$MENU" -gt 5 ] && [ "$MENU" -lt 80 ] || fail "window is $H high: no menu bar above 690"
+}
+
+activate() {
+    if [ -n "$WM_PID" ]; then
+        xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowfocus --sync "$WID"
+    else
+        xdotool windowfocus --sync "$WID"
+    fi
+}
+
+# A click at a point of the content area.
+click() { xdotool mousemove --sync $((X + $1)) $((Y + MENU + $2)) click 1; }
+keys() {
+    activate
+    xdotool key --clearmodifiers --delay 60 "$@"
+}
+
+# The display's text, copied to the clipboard with the Edit menu's shortcuts.
+display_text() {
+    click $((28 + 205)) $((28 + 35))
+    keys ctrl+a ctrl+c
+    python3 - <<'EOF' 2>/dev/null
+import tkinter
+root = tkinter.Tk()
+root.withdraw()
+print(root.clipboard_get())
+EOF
+}
+
+wait_for_exit() {  # how it was asked to end
+    local status _
+    for _ in $(seq 150); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "$1: the program is still running"
+    wait "$APP_PID"
+    status=$?
+    APP_PID=""
+    if [ "$status" = 0 ]; then
+        ok "$1: the program ended with status 0"
+    else
+        # The file is checked all the same; the run fails at the end.
+        echo "  FAIL: $1: the program ended with status $status"
+        sed 's/^/    program: /' "$WORK/app.log"
+        LATE_FAILURES=$((LATE_FAILURES + 1))
+    fi
+}
+
+line() { sed -n "$1p" "$PREFS"; }
+
+check_file() {  # layout line expected; the geometry checked is the one last read
+    [ -f "$PREFS" ] || fail "no preferences file was written"
+    [ "$(wc -l <"$PREFS" | tr -d ' ')" = 16 ] || fail "the file does not hold 16 lines"
+    [ "$(tail -c 1 "$PREFS" | od -An -c | tr -d ' ')" = '\n' ] || fail "last line has no line end"
+    [ "$(line 1)" = "# sumDesk's preferences version" ] || fail "line 1 is '$(line 1)'"
+    [ "$(line 2)" = "3.0" ] || fail "line 2 (version) is '$(line 2)'"
+    [ "$(line 16)" = "#EOF" ] || fail "line 16 is '$(line 16)'"
+    [ "$(line 8)" = "Description${TAB}Value${TAB}Tot.${TAB}24" ] || fail "line 8 is '$(line 8)'"
+    ok "16 lines, version 3.0, printer record, #EOF"
+    expect_eq "line 11 (top, left, width, height)" "$(line 11 | tr '\t' ' ')" "$TOP $LEFT 990 690"
+    expect_eq "line 14 (layout)" "$(line 14)" "$1"
+}
+
+# Starts the program again from the file and checks that the content area comes back at the
+# stored place.
+start_again() {
+    local saved_top saved_left
+    saved_top=$(line 11 | cut -f1)
+    saved_left=$(line 11 | cut -f2)
+    start_program
+    expect_eq "content area back at (left, top)" "$LEFT,$TOP" "$saved_left,$saved_top"
+}
+
+# ---- one pass: a first run, then runs from the file ----
+
+run_pass() {  # name
+    local name=$1 text
+    rm -rf "$CONFIG"
+
+    say "[$name] first run, no preferences file"
+    start_program
+    expect_eq "default place of the content area" "$LEFT,$TOP" "355,50"
+    # 1 typed, 2 clicked, + typed, 3 typed, + clicked, 4 typed, = clicked: 12 + 3 + 4.
+    keys 1
+    click $((138 + 40)) $((476 + 40))
+    keys plus 3
+    click $((358 + 40)) $((384 + 40))
+    keys 4
+    click $((358 + 40)) $((476 + 86))
+    if command -v python3 >/dev/null && python3 -c 'import tkinter' 2>/dev/null; then
+        text=$(display_text)
+        expect_eq "display after 12+3+4=" "$text" "19"
+    else
+        say "  (display not read: python3 with tkinter is missing)"
+    fi
+    keys ctrl+l
+    read_geometry
+    keys ctrl+q
+    wait_for_exit "Ctrl+Q"
+    check_file right
+    expect_eq "line 5 (decimals TAB empty italic flag)" "$(line 5 | tr '\t' '|')" "1|"
+
+    say "[$name] second run, from the file; then the window is moved"
+    start_again
+    xdotool windowmove --sync "$WID" 300 200 >/dev/null 2>&1 || xdotool windowmove "$WID" 300 200
+    read_geometry
+    [ "$LEFT" != 355 ] || fail "the window did not move"
+    keys ctrl+q
+    wait_for_exit "Ctrl+Q"
+    check_file right
+
+    say "[$name] third run, from the moved place"
+    start_again
+    keys ctrl+q
+    wait_for_exit "Ctrl+Q"
+    check_file right
+
+    if [ -n "$WM_PID" ]; then
+        say "[$name] closed with the window manager's close command"
+        start_again
+        rm -f "$PREFS"
+        keys alt+F4
+        wait_for_exit "window closed"
+        check_file right
+    fi
+
+    say "[$name] ended with SIGTERM"
+    start_again
+    rm -f "$PREFS"
+    kill -TERM "$APP_PID"
+    wait_for_exit "SIGTERM"
+    check_file right
+}
+
+start_xvfb
+say "X server on $DISPLAY, 1600 x 1000"
+run_pass "no window manager"
+
+if command -v openbox >/dev/null; then
+    HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/wm-config" openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    kill -0 "$WM_PID" 2>/dev/null || { echo "FAIL: openbox did not start"; exit 1; }
+    run_pass "openbox"
+else
+    say "openbox is not installed: the pass under a window manager is skipped"
+fi
+
+if [ "$LATE_FAILURES" -gt 0 ]; then
+    say "FAILED: $LATE_FAILURES run(s) did not end cleanly"
+    exit 1
+fi
+say "PASSED"
