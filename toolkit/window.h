@@ -125,7 +125,6 @@ private:
     bool visible_ = false;
     bool menuBarVisible_ = true;
     bool resizeable_ = true;
-    bool closeButton_ = true, minimizeButton_ = true, maximizeButton_ = true;
     bool positioned_ = false;
     int64_t placement_ = 0;
     int64_t minW_ = 64, minH_ = 64, maxW_ = 32000, maxH_ = 32000;
