@@ -207,3 +207,15 @@ TEST_F(KeyboardMap, AnOpenDescriptionEditorKeepsItsKeys) {
 }
 
 }  // namespace
+
+// Digits typed at the tape are calculator input: the tape must not jump to a row that
+// happens to start with them.
+TEST_F(KeyboardMap, TypingAtTheTapeLeavesItsSelectionAlone) {
+    Press("5+1=");
+    tape()->SetCell(0, 0, "3 apples");
+    tape()->SetListIndex(1);
+    FocusTape();
+    Type("3");
+    EXPECT_EQ(tape()->ListIndex(), 1);
+    EXPECT_EQ(display(), "63");
+}

@@ -212,6 +212,9 @@ class ListboxView : public QTableView {
                                       pos.y() - cell.y());
         });
     }
+    // Typed digits and operators are the calculator's: they never jump to a row.
+    void keyboardSearch(const QString&) override {}
+
     // Every press is a click for the program, the second of a double click too.
     void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
 
