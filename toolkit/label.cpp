@@ -46,12 +46,9 @@ void Label::Refresh() {
     if (textAlign_ == 2) h = Qt::AlignRight;
     w->setAlignment(h | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
     w->setWordWrap(multiline_);
-    // Only the text colour is set: the background role stays inherited from the window, so an
-    // opaque label paints the window's own colour over whatever lies behind it.
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, ToQ(textColor_));
     w->setPalette(pal);
-    w->setAutoFillBackground(!transparent_);
 }
 
 void Label::SetProperty(std::string_view key, const Value& v) {
@@ -59,11 +56,9 @@ void Label::SetProperty(std::string_view key, const Value& v) {
     if (key == "TextColor") return SetTextColor(v.AsColor());
     if (key == "TextAlign") return SetTextAlign(v.AsInteger());
     if (key == "Multiline") return SetMultiline(v.AsBoolean());
-    if (key == "Transparent") {
-        transparent_ = v.AsBoolean();
-        return Refresh();
-    }
-    if (KeepIfListed(key, v, {"Selectable", "DataField", "DataSource"})) return;
+    // A label always draws its text over what lies behind it, as on the desktops the designs
+    // come from: the size read-out's text must show on its grey box, not on a band of window.
+    if (KeepIfListed(key, v, {"Selectable", "DataField", "DataSource", "Transparent"})) return;
     RectControl::SetProperty(key, v);
 }
 

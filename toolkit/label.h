@@ -29,7 +29,6 @@ private:
     Color textColor_;
     int64_t textAlign_ = 0;
     bool multiline_ = false;
-    bool transparent_ = false;
 };
 
 }  // namespace tk

@@ -63,9 +63,12 @@ void PopupMenu::SetInitialValue(const std::string& rows) {
 void PopupMenu::GeometryChanged() {
     QWidget* w = Widget();
     if (!w) return;
+    // A pop-up has its natural height; it sits at the bottom of a taller design frame, level
+    // with the label beside it.
     const int64_t natural = w->sizeHint().height();
     const int64_t height = std::max<int64_t>(0, std::min(Height(), natural));
-    w->setGeometry(int(Left()), int(Top()), int(std::max<int64_t>(0, Width())), int(height));
+    const int64_t top = Top() + std::max<int64_t>(0, Height() - height);
+    w->setGeometry(int(Left()), int(top), int(std::max<int64_t>(0, Width())), int(height));
 }
 
 void PopupMenu::FontChanged() {
