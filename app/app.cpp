@@ -13,9 +13,13 @@ App& App::Instance() {
     return *app;
 }
 
-void App::Event_Open() { loadPrefs(); }
+void App::Event_Open() {
+    loadPrefs();
+}
 
-void App::Event_Close() { savePrefs(); }
+void App::Event_Close() {
+    savePrefs();
+}
 
 bool App::FileAboutsumDesk_Action() {
     aboutWin::Instance()->Show();

@@ -8,7 +8,7 @@
 #include "toolkit/application.h"
 
 class App : public tk::Application {
-public:
+  public:
     // The application object registered with the toolkit; never creates one.
     static App& Instance();
 
@@ -37,7 +37,7 @@ public:
     std::string layout;
     std::string italicTot;
 
-private:
+  private:
     void setDefaults();
     void readPrefsFile();
     void applyToWindow();

@@ -39,10 +39,14 @@ const MenuRow kLayoutMenu[] = {
 
 tk::MenuItem* NewItem(Kind kind) {
     switch (kind) {
-        case Kind::Quit: return new tk::QuitMenuItem;
-        case Kind::Prefs: return new tk::PrefsMenuItem;
-        case Kind::About: return new tk::AppleMenuItem;
-        case Kind::Item: break;
+        case Kind::Quit:
+            return new tk::QuitMenuItem;
+        case Kind::Prefs:
+            return new tk::PrefsMenuItem;
+        case Kind::About:
+            return new tk::AppleMenuItem;
+        case Kind::Item:
+            break;
     }
     return new tk::MenuItem;
 }
@@ -80,6 +84,12 @@ void MenuBar1::Constructor() {
     Untitled2();
 }
 
-void MenuBar1::Untitled0() { Build(*this, kFileMenu); }
-void MenuBar1::Untitled1() { Build(*this, kEditMenu); }
-void MenuBar1::Untitled2() { Build(*this, kLayoutMenu); }
+void MenuBar1::Untitled0() {
+    Build(*this, kFileMenu);
+}
+void MenuBar1::Untitled1() {
+    Build(*this, kEditMenu);
+}
+void MenuBar1::Untitled2() {
+    Build(*this, kLayoutMenu);
+}

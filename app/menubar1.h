@@ -4,12 +4,12 @@
 #include "toolkit/menu.h"
 
 class MenuBar1 : public tk::MenuBar {
-public:
+  public:
     // Built on the first call and kept for the whole run.
     static MenuBar1* Instance();
     void Constructor();
 
-private:
+  private:
     void Untitled0();
     void Untitled1();
     void Untitled2();

@@ -25,14 +25,18 @@ int64_t Truncated(const std::string& text) {
     return int64_t(v);
 }
 
-std::string Field(const std::string& line, int64_t n) { return tk::NthField(line, tk::Chr(9), n); }
+std::string Field(const std::string& line, int64_t n) {
+    return tk::NthField(line, tk::Chr(9), n);
+}
 
 // The stored flag when it is one the program writes; "no" otherwise.
 std::string ItalicFlag(const std::string& field) {
     return field == "yes" || field == "no" ? field : "no";
 }
 
-int64_t DefaultLeft() { return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0)); }
+int64_t DefaultLeft() {
+    return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0));
+}
 
 bool OnSomeScreen(int64_t left, int64_t top, int64_t width, int64_t height) {
     for (int64_t i = 0; i < tk::ScreenCount(); ++i) {

@@ -25,7 +25,8 @@ void NewAppInstance() {
 
 void ApplicationAddMenuHandlers() {
     App& app = App::Instance();
-    app.AddMenuHandler("FileAboutsumDesk", [] { return App::Instance().FileAboutsumDesk_Action(); });
+    app.AddMenuHandler("FileAboutsumDesk",
+                       [] { return App::Instance().FileAboutsumDesk_Action(); });
     app.AddMenuHandler("FilePreferences", [] { return App::Instance().FilePreferences_Action(); });
     app.AddMenuHandler("LayoutSwitch", [] { return App::Instance().LayoutSwitch_Action(); });
 }

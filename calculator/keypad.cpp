@@ -21,7 +21,9 @@ void Window1::enterPoint() {
     lcd->SetText(display.empty() ? "0." : display + ".");
 }
 
-void Window1::clearDisplay() { LCD()->SetText(""); }
+void Window1::clearDisplay() {
+    LCD()->SetText("");
+}
 
 // Records the display as an operand with the operator typed after it; nothing is computed.
 void Window1::appendOperatorRow(const std::string& op) {
@@ -41,26 +43,60 @@ void Window1::clearTape() {
 }
 
 // The ten digit keys share one routine: the digit is the caption of the key pressed.
-void Window1::BevelButton11_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton8_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton9_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton10_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton5_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton6_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton7_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton1_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton3_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
-void Window1::BevelButton4_Action(tk::BevelButton& button) { enterDigit(button.Caption()); }
+void Window1::BevelButton11_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton8_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton9_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton10_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton5_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton6_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton7_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton1_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton3_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
+void Window1::BevelButton4_Action(tk::BevelButton& button) {
+    enterDigit(button.Caption());
+}
 
-void Window1::BevelButton12_Action(tk::BevelButton&) { enterPoint(); }
-void Window1::BevelButton14_Action(tk::BevelButton&) { clearDisplay(); }
+void Window1::BevelButton12_Action(tk::BevelButton&) {
+    enterPoint();
+}
+void Window1::BevelButton14_Action(tk::BevelButton&) {
+    clearDisplay();
+}
 
-void Window1::BevelButton16_Action(tk::BevelButton&) { appendOperatorRow("/"); }
-void Window1::BevelButton19_Action(tk::BevelButton&) { appendOperatorRow("*"); }
-void Window1::BevelButton17_Action(tk::BevelButton&) { appendOperatorRow("-"); }
-void Window1::BevelButton18_Action(tk::BevelButton&) { appendOperatorRow("+"); }
+void Window1::BevelButton16_Action(tk::BevelButton&) {
+    appendOperatorRow("/");
+}
+void Window1::BevelButton19_Action(tk::BevelButton&) {
+    appendOperatorRow("*");
+}
+void Window1::BevelButton17_Action(tk::BevelButton&) {
+    appendOperatorRow("-");
+}
+void Window1::BevelButton18_Action(tk::BevelButton&) {
+    appendOperatorRow("+");
+}
 
-void Window1::BevelButton20_Action(tk::BevelButton&) { calculate(); }
+void Window1::BevelButton20_Action(tk::BevelButton&) {
+    calculate();
+}
 
 // Typed keys: never reported as handled, so the focused control keeps its own handling.
 bool Window1::Event_KeyDown(const std::string& key) {

@@ -4,7 +4,9 @@
 #include "calculator/window1.h"
 #include "toolkit/numtext.h"
 
-void Window1::MClear_Action(tk::BevelButton&) { App::Instance().mem = 0; }
+void Window1::MClear_Action(tk::BevelButton&) {
+    App::Instance().mem = 0;
+}
 
 void Window1::MAdd_Action(tk::BevelButton&) {
     App& app = App::Instance();
@@ -19,4 +21,6 @@ void Window1::MSubtract_Action(tk::BevelButton&) {
 }
 
 // Recalled in plain number text, not in the tape's pattern.
-void Window1::MShow_Action(tk::BevelButton&) { LCD()->SetText(tk::Str(App::Instance().mem)); }
+void Window1::MShow_Action(tk::BevelButton&) {
+    LCD()->SetText(tk::Str(App::Instance().mem));
+}

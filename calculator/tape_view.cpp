@@ -3,8 +3,7 @@
 #include "calculator/window1.h"
 #include "toolkit/numtext.h"
 
-bool Window1::ListBox1_CellClick(tk::Listbox& list, int64_t row, int64_t column, int64_t,
-                                 int64_t) {
+bool Window1::ListBox1_CellClick(tk::Listbox& list, int64_t row, int64_t column, int64_t, int64_t) {
     if (column == 0) list.EditCell(row, 0);
     return false;
 }
@@ -19,7 +18,9 @@ bool Window1::ListBox1_KeyDown(tk::Listbox& list, const std::string& key) {
     return false;
 }
 
-void Window1::BevelButton21_Action(tk::BevelButton&) { clearTape(); }
+void Window1::BevelButton21_Action(tk::BevelButton&) {
+    clearTape();
+}
 
 void Window1::Slider1_ValueChanged(tk::Slider& slider) {
     ListBox1()->SetTextSize(float(slider.Value()));

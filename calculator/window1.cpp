@@ -11,14 +11,22 @@ using window1_design::Kind;
 
 tk::RectControl* NewControl(Window1& w, Kind kind) {
     switch (kind) {
-        case Kind::GroupBox: return w.New<tk::GroupBox>();
-        case Kind::Label: return w.New<tk::Label>();
-        case Kind::BevelButton: return w.New<tk::BevelButton>();
-        case Kind::Slider: return w.New<tk::Slider>();
-        case Kind::Listbox: return w.New<tk::Listbox>();
-        case Kind::RoundRectangle: return w.New<tk::RoundRectangle>();
-        case Kind::TextField: return w.New<tk::TextField>();
-        case Kind::TextArea: return w.New<tk::TextArea>();
+        case Kind::GroupBox:
+            return w.New<tk::GroupBox>();
+        case Kind::Label:
+            return w.New<tk::Label>();
+        case Kind::BevelButton:
+            return w.New<tk::BevelButton>();
+        case Kind::Slider:
+            return w.New<tk::Slider>();
+        case Kind::Listbox:
+            return w.New<tk::Listbox>();
+        case Kind::RoundRectangle:
+            return w.New<tk::RoundRectangle>();
+        case Kind::TextField:
+            return w.New<tk::TextField>();
+        case Kind::TextArea:
+            return w.New<tk::TextArea>();
     }
     return nullptr;
 }
@@ -31,8 +39,7 @@ void Bind(Window1* w, const char* name, Event Control::*event, Handler handler) 
 
 // A key's Action runs one member of the window.
 void BindKey(Window1* w, const char* name, void (Window1::*handler)(tk::BevelButton&)) {
-    Bind(w, name, &tk::BevelButton::Action,
-         [w, handler](tk::BevelButton& b) { (w->*handler)(b); });
+    Bind(w, name, &tk::BevelButton::Action, [w, handler](tk::BevelButton& b) { (w->*handler)(b); });
 }
 
 // Handlers are attached once a control's design values are in, so no design value runs one.
@@ -72,9 +79,8 @@ void BindHandlers(Window1* w, const std::string& name) {
     if (name == "Slider1") {
         Bind(w, "Slider1", &tk::Slider::ValueChanged,
              [w](tk::Slider& s) { w->Slider1_ValueChanged(s); });
-        Bind(w, "Slider1", &tk::RectControl::MouseExit, [w](tk::RectControl& c) {
-            w->Slider1_MouseExit(static_cast<tk::Slider&>(c));
-        });
+        Bind(w, "Slider1", &tk::RectControl::MouseExit,
+             [w](tk::RectControl& c) { w->Slider1_MouseExit(static_cast<tk::Slider&>(c)); });
     } else if (name == "ListBox1") {
         Bind(w, "ListBox1", &tk::Listbox::CellClick,
              [w](tk::Listbox& l, int64_t row, int64_t column, int64_t x, int64_t y) {
@@ -100,7 +106,9 @@ void CreateRange(Window1* w, size_t first, size_t last) {
 
 }  // namespace
 
-Window1* Window1::Instance() { return tk::ImplicitWindow<Window1>(); }
+Window1* Window1::Instance() {
+    return tk::ImplicitWindow<Window1>();
+}
 
 void Window1::Layout() {
     SetMenuBar(MenuBar1::Instance());
@@ -112,7 +120,9 @@ void Window1::CreateControls() {
     CreateControls1();
 }
 
-void Window1::CreateControls0() { CreateRange(this, 0, window1_design::kFirstStepCount); }
+void Window1::CreateControls0() {
+    CreateRange(this, 0, window1_design::kFirstStepCount);
+}
 
 void Window1::CreateControls1() {
     CreateRange(this, window1_design::kFirstStepCount, std::size(window1_design::kControls));
@@ -120,8 +130,10 @@ void Window1::CreateControls1() {
 
 // ---- control accessors ----
 
-#define ACCESSOR(type, name) \
-    type* Window1::name() const { return static_cast<type*>(ControlByName(#name)); }
+#define ACCESSOR(type, name)                             \
+    type* Window1::name() const {                        \
+        return static_cast<type*>(ControlByName(#name)); \
+    }
 ACCESSOR(tk::GroupBox, GroupBox2)
 ACCESSOR(tk::Label, StaticText2)
 ACCESSOR(tk::Label, StaticText1)
@@ -163,18 +175,42 @@ tk::MenuItem* Window1::menuItem(const char* name) const {
     return GetMenuBar() ? GetMenuBar()->Lookup(name) : nullptr;
 }
 
-tk::MenuItem* Window1::LayoutMenu() const { return menuItem("Layout"); }
-tk::MenuItem* Window1::LayoutSwitch() const { return menuItem("LayoutSwitch"); }
-tk::MenuItem* Window1::EditMenu() const { return menuItem("EditMenu"); }
-tk::MenuItem* Window1::EditSelectAll() const { return menuItem("EditSelectAll"); }
-tk::MenuItem* Window1::UntitledMenu0() const { return menuItem("UntitledMenu0"); }
-tk::MenuItem* Window1::EditClear() const { return menuItem("EditClear"); }
-tk::MenuItem* Window1::EditPaste() const { return menuItem("EditPaste"); }
-tk::MenuItem* Window1::EditCopy() const { return menuItem("EditCopy"); }
-tk::MenuItem* Window1::EditCut() const { return menuItem("EditCut"); }
-tk::MenuItem* Window1::UntitledMenu1() const { return menuItem("UntitledMenu1"); }
-tk::MenuItem* Window1::EditUndo() const { return menuItem("EditUndo"); }
-tk::MenuItem* Window1::FileMenu() const { return menuItem("FileMenu"); }
+tk::MenuItem* Window1::LayoutMenu() const {
+    return menuItem("Layout");
+}
+tk::MenuItem* Window1::LayoutSwitch() const {
+    return menuItem("LayoutSwitch");
+}
+tk::MenuItem* Window1::EditMenu() const {
+    return menuItem("EditMenu");
+}
+tk::MenuItem* Window1::EditSelectAll() const {
+    return menuItem("EditSelectAll");
+}
+tk::MenuItem* Window1::UntitledMenu0() const {
+    return menuItem("UntitledMenu0");
+}
+tk::MenuItem* Window1::EditClear() const {
+    return menuItem("EditClear");
+}
+tk::MenuItem* Window1::EditPaste() const {
+    return menuItem("EditPaste");
+}
+tk::MenuItem* Window1::EditCopy() const {
+    return menuItem("EditCopy");
+}
+tk::MenuItem* Window1::EditCut() const {
+    return menuItem("EditCut");
+}
+tk::MenuItem* Window1::UntitledMenu1() const {
+    return menuItem("UntitledMenu1");
+}
+tk::MenuItem* Window1::EditUndo() const {
+    return menuItem("EditUndo");
+}
+tk::MenuItem* Window1::FileMenu() const {
+    return menuItem("FileMenu");
+}
 tk::PrefsMenuItem* Window1::FilePreferences() const {
     return dynamic_cast<tk::PrefsMenuItem*>(menuItem("FilePreferences"));
 }

@@ -16,7 +16,7 @@
 #include "toolkit/window.h"
 
 class Window1 : public tk::Window {
-public:
+  public:
     // The open calculator window, or a new one built completely.
     static Window1* Instance();
 
@@ -118,7 +118,7 @@ public:
     // "=": records the display, evaluates the whole tape, appends and shows the total.
     void calculate();
 
-private:
+  private:
     // The rules the keypad and the keyboard share.
     void enterDigit(const std::string& digit);
     void enterPoint();

@@ -12,7 +12,16 @@ struct List {
     size_t count;
 };
 
-enum class Kind { GroupBox, Label, BevelButton, Slider, Listbox, RoundRectangle, TextField, TextArea };
+enum class Kind {
+    GroupBox,
+    Label,
+    BevelButton,
+    Slider,
+    Listbox,
+    RoundRectangle,
+    TextField,
+    TextArea
+};
 
 // One control: its kind, its name, and the parts of its design list in the order applied.
 struct Control {

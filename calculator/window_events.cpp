@@ -31,4 +31,6 @@ bool Window1::Event_CancelClose(bool) {
     return false;
 }
 
-void Window1::Event_Close() { tk::Quit(0); }
+void Window1::Event_Close() {
+    tk::Quit(0);
+}

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QTest>
 #include <QWidget>
-
 #include <string>
 #include <vector>
 

@@ -1,9 +1,9 @@
 // Shared main for the GoogleTest suites: a real QApplication on the offscreen platform,
 // and a private configuration folder so no test touches the user's settings.
-#include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 int main(int argc, char** argv) {

@@ -1,16 +1,16 @@
 #include "toolkit/application.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "toolkit/menu.h"
 #include "toolkit/qt_support.h"
@@ -60,7 +60,9 @@ Application::~Application() {
     if (g_app == this) g_app = nullptr;
 }
 
-void Application::SetMenuBar(MenuBar* bar) { menuBar_ = bar; }
+void Application::SetMenuBar(MenuBar* bar) {
+    menuBar_ = bar;
+}
 
 void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
     Handlers()[itemName] = std::move(handler);
@@ -99,8 +101,12 @@ void RuntimeShutdown() {
     g_qapp.reset();
 }
 
-void RegisterAppObject(Application* app) { g_app = app; }
-Application* GetAppObject() { return g_app; }
+void RegisterAppObject(Application* app) {
+    g_app = app;
+}
+Application* GetAppObject() {
+    return g_app;
+}
 
 void RunFrameworkInitialization(const std::function<void()>& lateStartup) {
     QApplication::setApplicationName(QStringLiteral("sumDesk"));
@@ -122,7 +128,9 @@ int RuntimeRun() {
     return QApplication::exec();
 }
 
-bool IsQuitting() { return g_quitting; }
+bool IsQuitting() {
+    return g_quitting;
+}
 
 void Quit(int code) {
     if (g_quitting) return;  // joins the quit under way

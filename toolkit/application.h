@@ -11,7 +11,7 @@ namespace tk {
 class MenuBar;
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;
@@ -40,7 +40,7 @@ public:
                         const std::string& shortVersion, const std::string& packageInfo);
     const VersionData& Version() const { return version_; }
 
-private:
+  private:
     MenuBar* menuBar_ = nullptr;
     VersionData version_;
 };

@@ -12,7 +12,7 @@ namespace tk {
 class Picture;
 
 class BevelButton : public RectControl {
-public:
+  public:
     explicit BevelButton(Window& owner);
 
     // The key kind comes from a control extension that the program resolves at start-up,
@@ -38,7 +38,7 @@ public:
     // What a click does; tests and the widget call it.
     void Push();
 
-private:
+  private:
     std::string caption_;
     Color textColor_;
     Color backColor_;

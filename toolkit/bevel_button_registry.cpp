@@ -6,7 +6,11 @@ namespace {
 bool g_registered = false;
 }
 
-void BevelButton::RegisterControl() { g_registered = true; }
-bool BevelButton::Registered() { return g_registered; }
+void BevelButton::RegisterControl() {
+    g_registered = true;
+}
+bool BevelButton::Registered() {
+    return g_registered;
+}
 
 }  // namespace tk

@@ -10,13 +10,13 @@ namespace tk {
 class Picture;
 
 class Canvas : public RectControl {
-public:
+  public:
     explicit Canvas(Window& owner);
     std::shared_ptr<Picture> Backdrop() const { return backdrop_; }
     void SetBackdrop(std::shared_ptr<Picture> picture);
     void SetProperty(std::string_view key, const Value& value) override;
 
-private:
+  private:
     std::shared_ptr<Picture> backdrop_;
     friend class CanvasWidget;
 };

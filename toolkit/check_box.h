@@ -9,7 +9,7 @@
 namespace tk {
 
 class CheckBox : public RectControl {
-public:
+  public:
     explicit CheckBox(Window& owner);
     bool Value() const;
     void SetValue(bool ticked);

@@ -8,12 +8,12 @@
 namespace tk {
 
 class IOException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class TextInputStream {
-public:
+  public:
     virtual ~TextInputStream();
     // The next line without its line end ("\n", "\r\n" or "\r"); "" after the end.
     virtual std::string ReadLine() = 0;
@@ -24,7 +24,7 @@ public:
 // Writes to a temporary file beside the target and puts it in place on Close, so an
 // interrupted write leaves the earlier file whole. Dropped without Close: nothing changes.
 class TextOutputStream {
-public:
+  public:
     virtual ~TextOutputStream();
     // The text followed by "\n".
     virtual void WriteLine(const std::string& text) = 0;
@@ -33,7 +33,7 @@ public:
 };
 
 class FolderItem {
-public:
+  public:
     FolderItem() = default;
     explicit FolderItem(std::string path) : path_(std::move(path)) {}
 
@@ -54,7 +54,7 @@ public:
     // Creates the folder and any missing folders above it. Throws IOException on failure.
     void CreateAsFolder() const;
 
-private:
+  private:
     std::string path_;
 };
 

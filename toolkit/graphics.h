@@ -11,7 +11,7 @@
 namespace tk {
 
 class Graphics {
-public:
+  public:
     virtual ~Graphics();
 
     // Font, size, style and colour apply to everything drawn after them and hold across pages.
@@ -32,7 +32,7 @@ public:
     virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;
     virtual void NextPage() = 0;
 
-private:
+  private:
     std::string textFont_ = "System";
     double textSize_ = 12;
     bool bold_ = false;

@@ -8,13 +8,13 @@
 namespace tk {
 
 class GroupBox : public RectControl {
-public:
+  public:
     explicit GroupBox(Window& owner);
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     void SetProperty(std::string_view key, const Value& value) override;
 
-private:
+  private:
     std::string caption_;
 };
 

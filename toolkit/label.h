@@ -8,7 +8,7 @@
 namespace tk {
 
 class Label : public RectControl {
-public:
+  public:
     explicit Label(Window& owner);
 
     std::string Text() const { return text_; }
@@ -23,7 +23,7 @@ public:
 
     void SetProperty(std::string_view key, const Value& value) override;
 
-private:
+  private:
     void Refresh();
     std::string text_;
     Color textColor_;

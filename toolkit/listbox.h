@@ -15,7 +15,7 @@ namespace tk {
 class ListboxModel;
 
 class Listbox : public RectControl {
-public:
+  public:
     enum Alignment : int64_t { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3 };
 
     explicit Listbox(Window& owner);
@@ -61,11 +61,11 @@ public:
     // A click in a cell of an existing row; false lets the list's own handling go on.
     std::function<bool(Listbox&, int64_t row, int64_t column, int64_t x, int64_t y)> CellClick;
 
-protected:
+  protected:
     void FontChanged() override;
     void GeometryChanged() override;
 
-private:
+  private:
     void UpdateColumnWidths();
     ListboxModel* model_ = nullptr;
     int64_t lastIndex_ = -1;

@@ -72,7 +72,9 @@ void MenuItem::Action() {
     RunStandardEditCommand(name_);
 }
 
-void QuitMenuItem::Action() { Quit(0); }
+void QuitMenuItem::Action() {
+    Quit(0);
+}
 
 QAction* MenuItem::NativeAction() {
     if (!action_) {
@@ -99,23 +101,37 @@ void MenuItem::SyncAction() {
 bool RunStandardEditCommand(const std::string& itemName) {
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (itemName == "EditUndo") line->undo();
-        else if (itemName == "EditCut") line->cut();
-        else if (itemName == "EditCopy") line->copy();
-        else if (itemName == "EditPaste") line->paste();
-        else if (itemName == "EditClear") line->del();
-        else if (itemName == "EditSelectAll") line->selectAll();
-        else return false;
+        if (itemName == "EditUndo")
+            line->undo();
+        else if (itemName == "EditCut")
+            line->cut();
+        else if (itemName == "EditCopy")
+            line->copy();
+        else if (itemName == "EditPaste")
+            line->paste();
+        else if (itemName == "EditClear")
+            line->del();
+        else if (itemName == "EditSelectAll")
+            line->selectAll();
+        else
+            return false;
         return true;
     }
     auto run = [&](auto* edit) {
-        if (itemName == "EditUndo") edit->undo();
-        else if (itemName == "EditCut") edit->cut();
-        else if (itemName == "EditCopy") edit->copy();
-        else if (itemName == "EditPaste") edit->paste();
-        else if (itemName == "EditClear") edit->textCursor().removeSelectedText();
-        else if (itemName == "EditSelectAll") edit->selectAll();
-        else return false;
+        if (itemName == "EditUndo")
+            edit->undo();
+        else if (itemName == "EditCut")
+            edit->cut();
+        else if (itemName == "EditCopy")
+            edit->copy();
+        else if (itemName == "EditPaste")
+            edit->paste();
+        else if (itemName == "EditClear")
+            edit->textCursor().removeSelectedText();
+        else if (itemName == "EditSelectAll")
+            edit->selectAll();
+        else
+            return false;
         return true;
     };
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return run(plain);

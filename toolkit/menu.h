@@ -13,7 +13,7 @@ class QAction;
 namespace tk {
 
 class MenuItem {
-public:
+  public:
     MenuItem();
     virtual ~MenuItem();
     MenuItem(const MenuItem&) = delete;
@@ -49,7 +49,7 @@ public:
     // Toolkit side: the one action shared by every native menu bar that shows the item.
     QAction* NativeAction();
 
-private:
+  private:
     void SyncAction();
     std::string name_, text_, shortcut_;
     bool autoEnable_ = false, visible_ = true;
@@ -62,7 +62,7 @@ class MenuBar : public MenuItem {};
 
 // Quits the application.
 class QuitMenuItem : public MenuItem {
-public:
+  public:
     void Action() override;
 };
 // The application's preferences command; runs the handler bound to its name.

@@ -9,7 +9,7 @@
 namespace tk {
 
 class PopupMenu : public RectControl {
-public:
+  public:
     explicit PopupMenu(Window& owner);
     void AddRow(const std::string& text);
     void DeleteAllRows();
@@ -22,7 +22,7 @@ public:
     void SetInitialValue(const std::string& rows);
     void SetProperty(std::string_view key, const Value& value) override;
 
-protected:
+  protected:
     // A pop-up keeps its natural height at the top of a taller design rectangle.
     void GeometryChanged() override;
     void FontChanged() override;

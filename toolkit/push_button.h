@@ -10,7 +10,7 @@
 namespace tk {
 
 class PushButton : public RectControl {
-public:
+  public:
     explicit PushButton(Window& owner);
     std::string Caption() const;
     void SetCaption(const std::string& caption);
@@ -23,7 +23,7 @@ public:
     std::function<void(PushButton&)> Action;
     void Push();
 
-private:
+  private:
     bool default_ = false, cancel_ = false;
 };
 

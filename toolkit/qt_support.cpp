@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
-
 #include <cmath>
 
 namespace tk {
@@ -25,14 +24,16 @@ QString FamilyFor(const std::string& name) {
         const QStringList installed = QFontDatabase::families();
         auto pick = [&](std::initializer_list<const char*> candidates) -> QString {
             for (const char* c : candidates)
-                if (installed.contains(QLatin1String(c), Qt::CaseInsensitive)) return QLatin1String(c);
+                if (installed.contains(QLatin1String(c), Qt::CaseInsensitive))
+                    return QLatin1String(c);
             return QString();
         };
         if (installed.contains(key, Qt::CaseInsensitive)) {
             family = key;
         } else if (name == "Monaco") {
             family = pick({"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "FreeMono"});
-            if (family.isEmpty()) family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+            if (family.isEmpty())
+                family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
         } else if (name == "Times") {
             family = pick({"DejaVu Serif", "Liberation Serif", "Noto Serif", "FreeSerif"});
         } else {

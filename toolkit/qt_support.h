@@ -5,16 +5,21 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-
 #include <string>
 
 #include "toolkit/value.h"
 
 namespace tk {
 
-inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), int(s.size())); }
-inline std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
-inline QColor ToQ(Color c) { return QColor(c.Red(), c.Green(), c.Blue(), 255 - c.alpha); }
+inline QString ToQ(const std::string& s) {
+    return QString::fromUtf8(s.data(), int(s.size()));
+}
+inline std::string FromQ(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+inline QColor ToQ(Color c) {
+    return QColor(c.Red(), c.Green(), c.Blue(), 255 - c.alpha);
+}
 
 // The font for a design font name and size in points (one point is one device-independent
 // pixel on screen). "System" is the application font; size 0 is the default size. Names that

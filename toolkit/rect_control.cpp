@@ -14,10 +14,10 @@ namespace {
 
 // Turns the widget's pointer events into the control's events.
 class PointerEvents : public QObject {
-public:
+  public:
     PointerEvents(RectControl& control, QObject* parent) : QObject(parent), control_(control) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::Enter:
@@ -28,7 +28,8 @@ protected:
                 break;
             case QEvent::MouseButtonPress:
                 // A control that answers presses itself keeps them from the window background.
-                control_.Widget()->setAttribute(Qt::WA_NoMousePropagation, bool(control_.MouseDown));
+                control_.Widget()->setAttribute(Qt::WA_NoMousePropagation,
+                                                bool(control_.MouseDown));
                 if (control_.MouseDown) {
                     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
                     return Guard([&] { return control_.MouseDown(control_, p.x(), p.y()); }, false);
@@ -40,7 +41,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     RectControl& control_;
 };
 
@@ -84,8 +85,9 @@ void RectControl::SetHeight(int64_t v) {
 }
 
 void RectControl::UpdateGeometry() {
-    if (widget_) widget_->setGeometry(int(left_), int(top_), int(std::max<int64_t>(0, width_)),
-                                      int(std::max<int64_t>(0, height_)));
+    if (widget_)
+        widget_->setGeometry(int(left_), int(top_), int(std::max<int64_t>(0, width_)),
+                             int(std::max<int64_t>(0, height_)));
     GeometryChanged();
 }
 
@@ -153,7 +155,9 @@ void RectControl::FontChanged() {
     if (widget_) widget_->setFont(MakeFont(textFont_, textSize_, bold_, italic_, underline_));
 }
 
-bool RectControl::OwnsTextEditor(QWidget*) const { return false; }
+bool RectControl::OwnsTextEditor(QWidget*) const {
+    return false;
+}
 
 void RectControl::SetProperty(std::string_view key, const Value& v) {
     if (key == "Left") return SetLeft(v.AsInteger());

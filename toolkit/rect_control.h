@@ -16,7 +16,7 @@ namespace tk {
 class Window;
 
 class RectControl : public Designable {
-public:
+  public:
     explicit RectControl(Window& owner);
     ~RectControl() override;
     RectControl(const RectControl&) = delete;
@@ -71,7 +71,7 @@ public:
     // True when the focused widget is this control's own editor (typing must stay there).
     virtual bool OwnsTextEditor(QWidget* focus) const;
 
-protected:
+  protected:
     // Each kind makes its widget in its constructor and hands it over here.
     void SetWidget(QWidget* widget);
     // Called after the font fields change; the default applies them to the widget.
@@ -79,7 +79,7 @@ protected:
     // Called after position or size change.
     virtual void GeometryChanged() {}
 
-private:
+  private:
     void UpdateGeometry();
     void UpdateVisibility();
     void MoveChildren(int64_t dx, int64_t dy);

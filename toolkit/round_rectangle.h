@@ -8,7 +8,7 @@
 namespace tk {
 
 class RoundRectangle : public RectControl {
-public:
+  public:
     explicit RoundRectangle(Window& owner);
     Color FillColor() const { return fill_; }
     Color BorderColor() const { return border_; }
@@ -17,7 +17,7 @@ public:
     int64_t OvalHeight() const { return ovalH_; }
     void SetProperty(std::string_view key, const Value& value) override;
 
-private:
+  private:
     Color fill_ = Color(0xFFFFFF);
     Color border_;
     int64_t borderWidth_ = 1, ovalW_ = 0, ovalH_ = 0;

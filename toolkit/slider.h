@@ -9,7 +9,7 @@
 namespace tk {
 
 class Slider : public RectControl {
-public:
+  public:
     explicit Slider(Window& owner);
 
     int64_t Value() const;

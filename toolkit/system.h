@@ -24,7 +24,7 @@ int64_t ScreenCount();
 ScreenInfo Screen(int64_t index);
 
 class Date {
-public:
+  public:
     Date();  // now
     // For example "Saturday, December 12, 2026", in English whatever the locale.
     std::string LongDate() const;
@@ -32,12 +32,12 @@ public:
     int64_t Month() const { return month_; }
     int64_t Day() const { return day_; }
 
-private:
+  private:
     int64_t year_ = 0, month_ = 0, day_ = 0, dayOfWeek_ = 0;
 };
 
 class Picture {
-public:
+  public:
     explicit Picture(const QPixmap& pixmap);
     ~Picture();
     int64_t Width() const;
@@ -50,7 +50,7 @@ public:
     // Where OpenFromApp looks first; tests point it elsewhere ("" restores the default).
     static void SetResourcesFolder(const std::string& path);
 
-private:
+  private:
     std::unique_ptr<QPixmap> pixmap_;
 };
 

@@ -8,7 +8,7 @@
 namespace tk {
 
 class TextField : public RectControl {
-public:
+  public:
     explicit TextField(Window& owner);
 
     // Text set by code is shown whole; LimitText bounds only what the user types. A single-line
@@ -30,7 +30,7 @@ public:
     void SetProperty(std::string_view key, const Value& value) override;
     bool OwnsTextEditor(QWidget* focus) const override;
 
-private:
+  private:
     void ApplyColors();
     bool readOnly_ = false;
     int64_t limitText_ = 0;
@@ -42,7 +42,7 @@ private:
 };
 
 class TextArea : public RectControl {
-public:
+  public:
     explicit TextArea(Window& owner);
 
     std::string Text() const;
@@ -53,7 +53,7 @@ public:
     void SetProperty(std::string_view key, const Value& value) override;
     bool OwnsTextEditor(QWidget* focus) const override;
 
-private:
+  private:
     bool readOnly_ = false;
     Color textColor_;
     Color backColor_ = Color(0xFFFFFF);

@@ -29,7 +29,7 @@ constexpr Color RGB(int red, int green, int blue, int alpha = 0) {
 
 // One typed design value. Text is a static literal: design lists are constant data.
 class Value {
-public:
+  public:
     enum class Kind { Boolean, Integer, Double, Colour, Text };
     constexpr Value(bool b) : kind_(Kind::Boolean), i_(b ? 1 : 0) {}
     constexpr Value(int i) : kind_(Kind::Integer), i_(i) {}
@@ -48,7 +48,7 @@ public:
     Color AsColor() const;
     std::string AsText() const;
 
-private:
+  private:
     Kind kind_;
     union {
         int64_t i_;
@@ -65,7 +65,7 @@ struct Property {
 
 // Anything that a design list can be applied to.
 class Designable {
-public:
+  public:
     virtual ~Designable();
     // Applies one value through the same setter that code uses. Keys that have no effect in
     // this toolkit are kept; an unknown key throws std::logic_error, so a typo fails loudly.
@@ -73,12 +73,12 @@ public:
     // A kept value with no visible effect, or nullptr.
     const Value* KeptProperty(std::string_view key) const;
 
-protected:
+  protected:
     // True (and the value kept) when key is one of the given inert keys.
     bool KeepIfListed(std::string_view key, const Value& value,
                       std::initializer_list<std::string_view> inertKeys);
 
-private:
+  private:
     std::map<std::string, Value, std::less<>> kept_;
 };
 

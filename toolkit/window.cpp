@@ -12,7 +12,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QThread>
-
 #include <algorithm>
 
 #include "toolkit/application.h"
@@ -36,18 +35,29 @@ std::vector<Window*>& Registry() {
 std::string KeyText(const QKeyEvent& ev) {
     if (ev.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
     switch (ev.key()) {
-        case Qt::Key_Enter: return std::string(1, '\x03');
-        case Qt::Key_Return: return std::string(1, '\r');
-        case Qt::Key_Escape: return std::string(1, '\x1b');
-        case Qt::Key_Delete: return std::string(1, '\x7f');
-        case Qt::Key_Backspace: return std::string(1, '\x08');
+        case Qt::Key_Enter:
+            return std::string(1, '\x03');
+        case Qt::Key_Return:
+            return std::string(1, '\r');
+        case Qt::Key_Escape:
+            return std::string(1, '\x1b');
+        case Qt::Key_Delete:
+            return std::string(1, '\x7f');
+        case Qt::Key_Backspace:
+            return std::string(1, '\x08');
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return std::string(1, '\t');
-        case Qt::Key_Left: return std::string(1, '\x1c');
-        case Qt::Key_Right: return std::string(1, '\x1d');
-        case Qt::Key_Up: return std::string(1, '\x1e');
-        case Qt::Key_Down: return std::string(1, '\x1f');
-        default: break;
+        case Qt::Key_Backtab:
+            return std::string(1, '\t');
+        case Qt::Key_Left:
+            return std::string(1, '\x1c');
+        case Qt::Key_Right:
+            return std::string(1, '\x1d');
+        case Qt::Key_Up:
+            return std::string(1, '\x1e');
+        case Qt::Key_Down:
+            return std::string(1, '\x1f');
+        default:
+            break;
     }
     const QString text = ev.text();
     if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127) return {};
@@ -58,7 +68,7 @@ std::string KeyText(const QKeyEvent& ev) {
 
 // The native window: turns Qt's close, resize and key events into the window's events.
 class WindowWidget : public QMainWindow {
-public:
+  public:
     explicit WindowWidget(Window* owner) : owner_(owner) {}
     ~WindowWidget() override {
         // The controls' widgets go before the controls they report to.
@@ -75,7 +85,7 @@ public:
     bool settingGeometry_ = false;
     QSize codeSize_;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         // The toolkit decides; Qt only reports the request.
         event->ignore();
@@ -117,17 +127,17 @@ namespace {
 
 // The content area: presses on its background are the window's MouseDown.
 class ContentWidget : public QWidget {
-public:
+  public:
     explicit ContentWidget(Window& owner) : owner_(owner) {}
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override {
         const QPoint p = event->position().toPoint();
         if (!Guard([&] { return owner_.Event_MouseDown(p.x(), p.y()); }, false))
             QWidget::mousePressEvent(event);
     }
 
-private:
+  private:
     Window& owner_;
 };
 
@@ -144,10 +154,10 @@ RectControl* ControlHolding(const Window& window, QWidget* focus) {
 // Keys typed in a window reach the focused control's KeyDown, then the window's KeyDown,
 // unless the focus is in an editable text editor, which keeps its keys to itself.
 class KeyRouter : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* target = qobject_cast<QWidget*>(receiver);
@@ -155,9 +165,8 @@ protected:
         // Only the first delivery: a key that a widget ignores travels up to its parents as
         // the same event.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (event == lastEvent_ && key->timestamp() == lastTimestamp_ &&
-            key->key() == lastKey_ && lastReceiver_ && target != lastReceiver_ &&
-            target->isAncestorOf(lastReceiver_))
+        if (event == lastEvent_ && key->timestamp() == lastTimestamp_ && key->key() == lastKey_ &&
+            lastReceiver_ && target != lastReceiver_ && target->isAncestorOf(lastReceiver_))
             return false;
         lastEvent_ = event;
         lastTimestamp_ = key->timestamp();
@@ -171,8 +180,7 @@ protected:
         const std::string text = KeyText(*key);
         if (text.empty()) return false;
         if (RectControl* control = ControlHolding(window, target)) {
-            if (control->KeyDown &&
-                Guard([&] { return control->KeyDown(*control, text); }, false))
+            if (control->KeyDown && Guard([&] { return control->KeyDown(*control, text); }, false))
                 return true;
         }
         // The control's handler may have closed the window.
@@ -180,7 +188,7 @@ protected:
         return Guard([&] { return window.Event_KeyDown(text); }, false);
     }
 
-private:
+  private:
     const QEvent* lastEvent_ = nullptr;
     quint64 lastTimestamp_ = 0;
     int lastKey_ = 0;
@@ -217,8 +225,12 @@ Window::~Window() {
     }
 }
 
-QMainWindow* Window::NativeWindow() const { return widget_; }
-QWidget* Window::Content() const { return widget_ ? widget_->centralWidget() : nullptr; }
+QMainWindow* Window::NativeWindow() const {
+    return widget_;
+}
+QWidget* Window::Content() const {
+    return widget_ ? widget_->centralWidget() : nullptr;
+}
 
 void Window::Constructor() {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
@@ -270,7 +282,9 @@ void Window::SetVisible(bool visible) {
     }
 }
 
-void Window::Close() { CloseWithEvents(false, false); }
+void Window::Close() {
+    CloseWithEvents(false, false);
+}
 
 bool Window::CloseWithEvents(bool askCancel, bool appQuitting) {
     if (state_ != State::Open) return state_ != State::New;
@@ -306,9 +320,15 @@ int Window::MenuBarHeight() const {
     return bar->isVisibleTo(widget_) ? bar->sizeHint().height() : 0;
 }
 
-int64_t Window::Left() const { return widget_ ? widget_->geometry().x() : 0; }
-int64_t Window::Top() const { return widget_ ? widget_->geometry().y() + MenuBarHeight() : 0; }
-int64_t Window::Width() const { return widget_ ? widget_->geometry().width() : 0; }
+int64_t Window::Left() const {
+    return widget_ ? widget_->geometry().x() : 0;
+}
+int64_t Window::Top() const {
+    return widget_ ? widget_->geometry().y() + MenuBarHeight() : 0;
+}
+int64_t Window::Width() const {
+    return widget_ ? widget_->geometry().width() : 0;
+}
 int64_t Window::Height() const {
     return widget_ ? widget_->geometry().height() - MenuBarHeight() : 0;
 }
@@ -333,8 +353,12 @@ void Window::SetTop(int64_t v) {
     positioned_ = true;
     SetContentGeometry(Left(), v, Width(), Height());
 }
-void Window::SetWidth(int64_t v) { SetContentGeometry(Left(), Top(), v, Height()); }
-void Window::SetHeight(int64_t v) { SetContentGeometry(Left(), Top(), Width(), v); }
+void Window::SetWidth(int64_t v) {
+    SetContentGeometry(Left(), Top(), v, Height());
+}
+void Window::SetHeight(int64_t v) {
+    SetContentGeometry(Left(), Top(), Width(), v);
+}
 
 void Window::ApplySizeLimits() {
     if (!widget_) return;
@@ -367,7 +391,9 @@ void Window::ApplyPlacement() {
     widget_->settingGeometry_ = false;
 }
 
-std::string Window::Title() const { return widget_ ? FromQ(widget_->windowTitle()) : std::string(); }
+std::string Window::Title() const {
+    return widget_ ? FromQ(widget_->windowTitle()) : std::string();
+}
 void Window::SetTitle(const std::string& title) {
     if (widget_) widget_->setWindowTitle(ToQ(title));
 }
@@ -505,6 +531,8 @@ Window* FindOpenWindow(const std::type_info& type) {
     return nullptr;
 }
 
-std::vector<Window*> OpenWindows() { return Registry(); }
+std::vector<Window*> OpenWindows() {
+    return Registry();
+}
 
 }  // namespace tk

@@ -22,12 +22,12 @@ class WindowWidget;
 
 // Raised when a window is built on a thread other than the main thread.
 class ThreadAccessingUIException : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
 class Window : public Designable {
-public:
+  public:
     Window();
     ~Window() override;
     Window(const Window&) = delete;
@@ -111,7 +111,7 @@ public:
     void Discard();
     bool IsClosing() const { return state_ == State::Closing; }
 
-private:
+  private:
     enum class State { New, Open, Closing, Gone };
     void ApplySizeLimits();
     void ApplyPlacement();
@@ -129,7 +129,7 @@ private:
     int64_t placement_ = 0;
     int64_t minW_ = 64, minH_ = 64, maxW_ = 32000, maxH_ = 32000;
     std::vector<std::unique_ptr<RectControl>> pending_;  // owns every control
-    std::vector<RectControl*> controls_;                  // registered, in order
+    std::vector<RectControl*> controls_;                 // registered, in order
     friend class WindowWidget;
 };
 
