@@ -371,13 +371,13 @@ void Window::ApplySizeLimits() {
     widget_->setMaximumSize(int(std::max(minW_, maxW_)), int(std::max(minH_, maxH_)) + mb);
 }
 
-// Placement 1 centres the window over the active window, 2 on the main screen; 0 leaves it
-// to the window manager. A position set by code always wins.
+// Placement 2 centres the window on the main screen; the others over the window in front,
+// or on the main screen when there is none. A position set by code always wins.
 void Window::ApplyPlacement() {
-    if (positioned_ || !widget_ || placement_ == 0) return;
+    if (positioned_ || !widget_) return;
     QRect area;
     QWidget* active = QApplication::activeWindow();
-    if (placement_ == 1 && active && active != widget_) {
+    if (placement_ != 2 && active && active != widget_) {
         area = active->geometry();
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
