@@ -22,6 +22,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/rect_control.h"
+#include "toolkit/bevel_button.h"
 #include "toolkit/window.h"
 
 namespace testing_support {
@@ -60,6 +61,7 @@ class ControlWindow : public tk::Window {
 class ControlTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        tk::BevelButton::RegisterControl();
         tk::SetUnhandledExceptionReporter([this](const std::string& m) { reported.push_back(m); });
     }
     void TearDown() override {

@@ -91,6 +91,7 @@ class QuitLoggingApp : public tk::Application {
 class WindowLifecycle : public ::testing::Test {
   protected:
     void SetUp() override {
+        tk::BevelButton::RegisterControl();
         Log().clear();
         LoggingWindow::failInCreateControls = false;
         LoggingWindow::refuseClose = false;

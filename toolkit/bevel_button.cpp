@@ -1,5 +1,7 @@
 #include "toolkit/bevel_button.h"
 
+#include <stdexcept>
+
 #include <QAbstractButton>
 #include <QLinearGradient>
 #include <QPainter>
@@ -92,6 +94,9 @@ class BevelButtonWidget : public QAbstractButton {
 };
 
 BevelButton::BevelButton(Window& owner) : RectControl(owner) {
+    if (!Registered())
+        throw std::logic_error("the bevel button extension is resolved at start-up, before any "
+                               "window is built");
     auto* w = new BevelButtonWidget(*this);
     QObject::connect(w, &QAbstractButton::clicked, [this] { Push(); });
     SetWidget(w);
