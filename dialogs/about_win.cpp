@@ -4,9 +4,7 @@
 
 namespace {
 
-void Apply(tk::Designable& object, const about_design::List& list) {
-    tk::SetProperties(object, list.items, list.count);
-}
+using dialog_design::Apply;
 
 // Creates a control and registers it under its name; the design comes after.
 template <class T>

@@ -1,15 +1,14 @@
 #pragma once
 // The About window: name, version, the maker's notice and link, and the donation button.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "dialogs/dialog_design.h"
 #include "toolkit/bevel_button.h"
 #include "toolkit/canvas.h"
 #include "toolkit/label.h"
 #include "toolkit/system.h"
-#include "toolkit/value.h"
 #include "toolkit/window.h"
 
 class aboutWin : public tk::Window {
@@ -43,10 +42,9 @@ class aboutWin : public tk::Window {
 
 // The design values of the window and of each control, as data (about_win_design.cpp).
 namespace about_design {
-struct List {
-    const tk::Property* items;
-    size_t count;
-};
-extern const List kWindowDesign, kStaticText1, kStaticText2, kStaticText3, kStaticText4,
-    kStaticText5, kBevelButton1, kStaticText6, kCanvas1;
+using dialog_design::Design;
+using dialog_design::List;
+extern const List kWindowDesign;
+extern const Design kStaticText1, kStaticText2, kStaticText3, kStaticText4, kStaticText5,
+    kBevelButton1, kStaticText6, kCanvas1;
 }  // namespace about_design

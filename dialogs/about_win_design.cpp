@@ -1,7 +1,5 @@
 // The About window's design values, as the designer left them.
 
-#include <iterator>
-
 #include "app/maker.h"
 #include "dialogs/about_win.h"
 
@@ -9,13 +7,16 @@ namespace about_design {
 
 namespace {
 
-constexpr long long kSingleControl = -2147483648LL;  // belongs to no control set
+using dialog_design::kCommon;
+using dialog_design::L;
+using tk::Property;
+
 constexpr const char* kProductName = "sumDesk";
 constexpr tk::Color kBlack(0x000000);
 constexpr tk::Color kWhite(0xFFFFFF);
 constexpr tk::Color kGrey(0xD6D6D6);  // not painted: HasBackColor is off
 
-const tk::Property kWindowDesignItems[] = {
+const Property kWindowItems[] = {
     {"Width", 738},
     {"Height", 454},
     {"MinWidth", 64},
@@ -40,94 +41,43 @@ const tk::Property kWindowDesignItems[] = {
     {"MenuBarVisible", true},
 };
 
-const tk::Property kStaticText1Items[] = {
-    {"Index", kSingleControl},
+// What every label shares; their fonts, colours and alignments differ.
+const Property kLabel[] = {
+    {"TextUnit", 0},       {"Bold", false},        {"Italic", false}, {"Underline", false},
+    {"Selectable", false}, {"Transparent", false}, {"DataField", ""}, {"DataSource", ""},
+};
+
+// ---- each control's own values ----
+
+const Property kStaticText1Items[] = {
     {"InitialParent", ""},
     {"Left", 321},
     {"Top", 5},
     {"Width", 219},
     {"Height", 74},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 0},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText1"},
     {"Text", kProductName},
     {"TextAlign", 0},
     {"TextColor", kBlack},
     {"TextFont", "Arial Black"},
     {"TextSize", 42},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
     {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kStaticText2Items[] = {
-    {"Index", kSingleControl},
-    {"InitialParent", ""},
-    {"Left", 321},
-    {"Top", 69},
-    {"Width", 158},
-    {"Height", 27},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
-    {"TabIndex", 1},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
-    {"Name", "StaticText2"},
-    {"Text", "version 3.0"},
-    {"TextAlign", 0},
-    {"TextColor", kWhite},
-    {"TextFont", "Geneva"},
-    {"TextSize", 20},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
+const Property kStaticText2Items[] = {
+    {"InitialParent", ""},   {"Left", 321},           {"Top", 69},
+    {"Width", 158},          {"Height", 27},          {"TabIndex", 1},
+    {"Name", "StaticText2"}, {"Text", "version 3.0"}, {"TextAlign", 0},
+    {"TextColor", kWhite},   {"TextFont", "Geneva"},  {"TextSize", 20},
     {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kStaticText3Items[] = {
-    {"Index", kSingleControl},
+const Property kStaticText3Items[] = {
     {"InitialParent", ""},
     {"Left", 28},
     {"Top", 290},
     {"Width", 698},
     {"Height", 89},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 2},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText3"},
     {"Text",
      "This app is a (yet another) simple calculator but with a very big display and buttons!"},
@@ -135,105 +85,38 @@ const tk::Property kStaticText3Items[] = {
     {"TextColor", kWhite},
     {"TextFont", "Geneva"},
     {"TextSize", 24},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
     {"Multiline", true},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kStaticText4Items[] = {
-    {"Index", kSingleControl},
-    {"InitialParent", ""},
-    {"Left", 321},
-    {"Top", 91},
-    {"Width", 354},
-    {"Height", 36},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
-    {"TabIndex", 3},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
-    {"Name", "StaticText4"},
-    {"Text", kMakerNotice},
-    {"TextAlign", 0},
-    {"TextColor", kWhite},
-    {"TextFont", "Geneva"},
-    {"TextSize", 20},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
+const Property kStaticText4Items[] = {
+    {"InitialParent", ""},   {"Left", 321},          {"Top", 91},
+    {"Width", 354},          {"Height", 36},         {"TabIndex", 3},
+    {"Name", "StaticText4"}, {"Text", kMakerNotice}, {"TextAlign", 0},
+    {"TextColor", kWhite},   {"TextFont", "Geneva"}, {"TextSize", 20},
     {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kStaticText5Items[] = {
-    {"Index", kSingleControl},
+const Property kStaticText5Items[] = {
     {"InitialParent", ""},
     {"Left", 20},
     {"Top", 381},
     {"Width", 698},
     {"Height", 40},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 4},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText5"},
     {"Text", kMakerWebAddress},
     {"TextAlign", 1},
     {"TextColor", kWhite},
     {"TextFont", "Geneva"},
     {"TextSize", 24},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
     {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kBevelButton1Items[] = {
-    {"Index", kSingleControl},
+// Its icon is set by code before this list.
+const Property kBevelButton1Items[] = {
     {"InitialParent", ""},
     {"Left", 315},
     {"Top", 217},
     {"Width", 395},
     {"Height", 42},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 5},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "BevelButton1"},
     {"Caption", ""},
     {"TextFont", "System"},
@@ -259,79 +142,39 @@ const tk::Property kBevelButton1Items[] = {
     {"CaptionPlacement", 1},
     {"CaptionDelta", 0},
 };
-
-const tk::Property kStaticText6Items[] = {
-    {"Index", kSingleControl},
+const Property kStaticText6Items[] = {
     {"InitialParent", ""},
     {"Left", 321},
     {"Top", 147},
     {"Width", 397},
     {"Height", 58},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 6},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText6"},
     {"Text", "This application is free, but donate via PayPal if you'd like. ;-)"},
     {"TextAlign", 0},
     {"TextColor", kBlack},
     {"TextFont", "System"},
     {"TextSize", 24},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
     {"Multiline", true},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kCanvas1Items[] = {
-    {"Index", kSingleControl},
-    {"InitialParent", ""},
-    {"Left", 35},
-    {"Top", 18},
-    {"Width", 256},
-    {"Height", 256},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
-    {"TabIndex", 7},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
-    {"Name", "Canvas1"},
-    {"Transparent", true},
-    {"EraseBackground", true},
-    {"DoubleBuffer", false},
-    {"AcceptTabs", false},
-    {"AcceptFocus", false},
+const Property kCanvas1Items[] = {
+    {"InitialParent", ""},   {"Left", 35},          {"Top", 18},
+    {"Width", 256},          {"Height", 256},       {"TabIndex", 7},
+    {"Name", "Canvas1"},     {"Transparent", true}, {"EraseBackground", true},
+    {"DoubleBuffer", false}, {"AcceptTabs", false}, {"AcceptFocus", false},
     {"UseFocusRing", true},
 };
 
 }  // namespace
 
-const List kWindowDesign = {kWindowDesignItems, std::size(kWindowDesignItems)};
-const List kStaticText1 = {kStaticText1Items, std::size(kStaticText1Items)};
-const List kStaticText2 = {kStaticText2Items, std::size(kStaticText2Items)};
-const List kStaticText3 = {kStaticText3Items, std::size(kStaticText3Items)};
-const List kStaticText4 = {kStaticText4Items, std::size(kStaticText4Items)};
-const List kStaticText5 = {kStaticText5Items, std::size(kStaticText5Items)};
-const List kBevelButton1 = {kBevelButton1Items, std::size(kBevelButton1Items)};
-const List kStaticText6 = {kStaticText6Items, std::size(kStaticText6Items)};
-const List kCanvas1 = {kCanvas1Items, std::size(kCanvas1Items)};
+const List kWindowDesign = L(kWindowItems);
+const Design kStaticText1 = {{L(kStaticText1Items), L(kCommon), L(kLabel)}};
+const Design kStaticText2 = {{L(kStaticText2Items), L(kCommon), L(kLabel)}};
+const Design kStaticText3 = {{L(kStaticText3Items), L(kCommon), L(kLabel)}};
+const Design kStaticText4 = {{L(kStaticText4Items), L(kCommon), L(kLabel)}};
+const Design kStaticText5 = {{L(kStaticText5Items), L(kCommon), L(kLabel)}};
+const Design kBevelButton1 = {{L(kBevelButton1Items), L(kCommon)}};
+const Design kStaticText6 = {{L(kStaticText6Items), L(kCommon), L(kLabel)}};
+const Design kCanvas1 = {{L(kCanvas1Items), L(kCommon)}};
 
 }  // namespace about_design

@@ -4,13 +4,11 @@
 
 namespace {
 
-void Apply(tk::Designable& object, const prefs_design::List& list) {
-    tk::SetProperties(object, list.items, list.count);
-}
+using dialog_design::Apply;
 
 // Creates a control, registers it under its name and gives it its design values.
 template <class T>
-T* Make(prefsWin& window, const char* name, const prefs_design::List& design) {
+T* Make(prefsWin& window, const char* name, const prefs_design::Design& design) {
     window.AddControl(name, window.New<T>());
     auto* control = static_cast<T*>(window.ControlByName(name));
     Apply(*control, design);

@@ -2,15 +2,13 @@
 // The preferences window: edits the decimals, the printed texts and the italic-total flag of
 // the settings record, which it reads when it opens and writes back on OK.
 
-#include <cstddef>
-
+#include "dialogs/dialog_design.h"
 #include "toolkit/check_box.h"
 #include "toolkit/group_box.h"
 #include "toolkit/label.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/push_button.h"
 #include "toolkit/text_field.h"
-#include "toolkit/value.h"
 #include "toolkit/window.h"
 
 class prefsWin : public tk::Window {
@@ -45,11 +43,10 @@ class prefsWin : public tk::Window {
 
 // The design values of the window and of each control, as data (prefs_win_design.cpp).
 namespace prefs_design {
-struct List {
-    const tk::Property* items;
-    size_t count;
-};
-extern const List kWindowDesign, kGroupBox1, kStaticText1, kPopupMenu1, kGroupBox2, kStaticText4,
-    kStaticText5, kEditField1, kEditField2, kStaticText6, kEditField3, kStaticText61,
-    kitalicCheckBox, kPushButton1, kPushButton2;
+using dialog_design::Design;
+using dialog_design::List;
+extern const List kWindowDesign;
+extern const Design kGroupBox1, kStaticText1, kPopupMenu1, kGroupBox2, kStaticText4, kStaticText5,
+    kEditField1, kEditField2, kStaticText6, kEditField3, kStaticText61, kitalicCheckBox,
+    kPushButton1, kPushButton2;
 }  // namespace prefs_design

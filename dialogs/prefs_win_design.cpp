@@ -1,18 +1,19 @@
 // The preferences window's design values, as the designer left them.
 
-#include <iterator>
-
 #include "dialogs/prefs_win.h"
 
 namespace prefs_design {
 
 namespace {
 
-constexpr long long kSingleControl = -2147483648LL;  // belongs to no control set
+using dialog_design::kCommon;
+using dialog_design::L;
+using tk::Property;
+
 constexpr tk::Color kBlack(0x000000);
 constexpr tk::Color kWhite(0xFFFFFF);
 
-const tk::Property kWindowDesignItems[] = {
+const Property kWindowItems[] = {
     {"Width", 720},
     {"Height", 580},
     {"MinWidth", 64},
@@ -37,516 +38,179 @@ const tk::Property kWindowDesignItems[] = {
     {"MenuBarVisible", true},
 };
 
-const tk::Property kGroupBox1Items[] = {
-    {"Index", kSingleControl},
-    {"InitialParent", ""},
-    {"Left", 40},
-    {"Top", 33},
-    {"Width", 640},
-    {"Height", 157},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
-    {"TabIndex", 0},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
-    {"Name", "GroupBox1"},
-    {"Caption", "sumDesk settings"},
-    {"TextFont", "System"},
-    {"TextSize", 24},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
-};
+// ---- fragments shared by controls of a kind ----
 
-const tk::Property kStaticText1Items[] = {
-    {"Index", kSingleControl},
+// Every control's text but the first group's caption, which is bigger.
+const Property kSystemText[] = {
+    {"TextFont", "System"}, {"TextSize", 18},  {"TextUnit", 0},
+    {"Bold", false},        {"Italic", false}, {"Underline", false},
+};
+const Property kGroupBox[] = {
+    {"TextFont", "System"}, {"TextUnit", 0},      {"Bold", false},
+    {"Italic", false},      {"Underline", false}, {"Transparent", true},
+};
+const Property kLabel[] = {
+    {"TextAlign", 2},       {"TextColor", kBlack}, {"Multiline", false}, {"Selectable", false},
+    {"Transparent", false}, {"DataField", ""},     {"DataSource", ""},
+};
+const Property kTextField[] = {
+    {"Alignment", 0},       {"ReadOnly", false},
+    {"AcceptTabs", false},  {"LimitText", 24},
+    {"Password", false},    {"Border", true},
+    {"UseFocusRing", true}, {"AutomaticallyCheckSpelling", false},
+    {"TextColor", kBlack},  {"BackColor", kWhite},
+    {"Transparent", true},  {"Mask", ""},
+    {"CueText", ""},        {"Format", ""},
+    {"DataField", ""},      {"DataSource", ""},
+};
+// The pop-up menu and the check box.
+const Property kChoice[] = {{"Transparent", true}, {"DataField", ""}, {"DataSource", ""}};
+const Property kPushButton[] = {{"ButtonStyle", 0}, {"Transparent", true}};
+
+// ---- each control's own values ----
+
+const Property kGroupBox1Items[] = {
+    {"InitialParent", ""}, {"Left", 40},    {"Top", 33},           {"Width", 640},
+    {"Height", 157},       {"TabIndex", 0}, {"Name", "GroupBox1"}, {"Caption", "sumDesk settings"},
+    {"TextSize", 24},
+};
+const Property kStaticText1Items[] = {
     {"InitialParent", "GroupBox1"},
     {"Left", 108},
     {"Top", 108},
     {"Width", 184},
     {"Height", 41},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 1},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText1"},
     {"Text", "Decimals:"},
-    {"TextAlign", 2},
-    {"TextColor", kBlack},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kPopupMenu1Items[] = {
-    {"Index", kSingleControl},
+const Property kPopupMenu1Items[] = {
     {"InitialParent", "GroupBox1"},
     {"Left", 312},
     {"Top", 34},
     {"Width", 143},
     {"Height", 100},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 2},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "PopupMenu1"},
     {"InitialValue", "#\r#.0\r#.00\r#.000\r#.0000"},
     {"ListIndex", 0},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kGroupBox2Items[] = {
-    {"Index", kSingleControl},
-    {"InitialParent", ""},
-    {"Left", 40},
-    {"Top", 216},
-    {"Width", 640},
-    {"Height", 286},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
-    {"TabIndex", 1},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
-    {"Name", "GroupBox2"},
-    {"Caption", "Printer settings"},
-    {"TextFont", "System"},
+const Property kGroupBox2Items[] = {
+    {"InitialParent", ""}, {"Left", 40},    {"Top", 216},          {"Width", 640},
+    {"Height", 286},       {"TabIndex", 1}, {"Name", "GroupBox2"}, {"Caption", "Printer settings"},
     {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
 };
-
-const tk::Property kStaticText4Items[] = {
-    {"Index", kSingleControl},
+const Property kStaticText4Items[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 85},
     {"Top", 285},
     {"Width", 215},
     {"Height", 24},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 0},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText4"},
     {"Text", "Description:"},
-    {"TextAlign", 2},
-    {"TextColor", kBlack},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kStaticText5Items[] = {
-    {"Index", kSingleControl},
+const Property kStaticText5Items[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 85},
     {"Top", 335},
     {"Width", 215},
     {"Height", 24},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 1},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText5"},
     {"Text", "Value:"},
-    {"TextAlign", 2},
-    {"TextColor", kBlack},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kEditField1Items[] = {
-    {"Index", kSingleControl},
+const Property kEditField1Items[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 308},
     {"Top", 283},
     {"Width", 342},
     {"Height", 24},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 2},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "EditField1"},
     {"Text", "Description"},
-    {"Alignment", 0},
-    {"ReadOnly", false},
-    {"AcceptTabs", false},
-    {"LimitText", 24},
-    {"Password", false},
-    {"Border", true},
-    {"UseFocusRing", true},
-    {"AutomaticallyCheckSpelling", false},
-    {"TextColor", kBlack},
-    {"BackColor", kWhite},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
-    {"Mask", ""},
-    {"CueText", ""},
-    {"Format", ""},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kEditField2Items[] = {
-    {"Index", kSingleControl},
+const Property kEditField2Items[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 308},
     {"Top", 333},
     {"Width", 342},
     {"Height", 24},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 3},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "EditField2"},
     {"Text", "Value"},
-    {"Alignment", 0},
-    {"ReadOnly", false},
-    {"AcceptTabs", false},
-    {"LimitText", 24},
-    {"Password", false},
-    {"Border", true},
-    {"UseFocusRing", true},
-    {"AutomaticallyCheckSpelling", false},
-    {"TextColor", kBlack},
-    {"BackColor", kWhite},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
-    {"Mask", ""},
-    {"CueText", ""},
-    {"Format", ""},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kStaticText6Items[] = {
-    {"Index", kSingleControl},
+const Property kStaticText6Items[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 85},
     {"Top", 386},
     {"Width", 215},
     {"Height", 24},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 4},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText6"},
     {"Text", "Total:"},
-    {"TextAlign", 2},
-    {"TextColor", kBlack},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kEditField3Items[] = {
-    {"Index", kSingleControl},
+const Property kEditField3Items[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 308},
     {"Top", 379},
     {"Width", 342},
     {"Height", 24},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 5},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "EditField3"},
     {"Text", "Tot."},
-    {"Alignment", 0},
-    {"ReadOnly", false},
-    {"AcceptTabs", false},
-    {"LimitText", 24},
-    {"Password", false},
-    {"Border", true},
-    {"UseFocusRing", true},
-    {"AutomaticallyCheckSpelling", false},
-    {"TextColor", kBlack},
-    {"BackColor", kWhite},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
-    {"Mask", ""},
-    {"CueText", ""},
-    {"Format", ""},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kStaticText61Items[] = {
-    {"Index", kSingleControl},
+const Property kStaticText61Items[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 85},
     {"Top", 434},
     {"Width", 215},
     {"Height", 36},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 6},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "StaticText61"},
     {"Text", "Italic Total:"},
-    {"TextAlign", 2},
-    {"TextColor", kBlack},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kitalicCheckBoxItems[] = {
-    {"Index", kSingleControl},
+const Property kitalicCheckBoxItems[] = {
     {"InitialParent", "GroupBox2"},
     {"Left", 309},
     {"Top", 443},
     {"Width", 100},
     {"Height", 20},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
     {"TabIndex", 7},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
     {"Name", "italicCheckBox"},
     {"Caption", ""},
     {"Value", true},
     {"State", 1},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
-
-const tk::Property kPushButton1Items[] = {
-    {"Index", kSingleControl},
-    {"InitialParent", ""},
-    {"Left", 206},
-    {"Top", 522},
-    {"Width", 150},
-    {"Height", 48},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
-    {"TabIndex", 2},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
-    {"Name", "PushButton1"},
-    {"Caption", "Cancel"},
-    {"Default", false},
+const Property kPushButton1Items[] = {
+    {"InitialParent", ""},   {"Left", 206},         {"Top", 522},
+    {"Width", 150},          {"Height", 48},        {"TabIndex", 2},
+    {"Name", "PushButton1"}, {"Caption", "Cancel"}, {"Default", false},
     {"Cancel", true},
-    {"ButtonStyle", 0},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
 };
-
-const tk::Property kPushButton2Items[] = {
-    {"Index", kSingleControl},
-    {"InitialParent", ""},
-    {"Left", 377},
-    {"Top", 522},
-    {"Width", 150},
-    {"Height", 48},
-    {"LockLeft", true},
-    {"LockTop", true},
-    {"LockRight", false},
-    {"LockBottom", false},
-    {"TabIndex", 3},
-    {"TabPanelIndex", 0},
-    {"TabStop", true},
-    {"Visible", true},
-    {"Enabled", true},
-    {"AutoDeactivate", true},
-    {"HelpTag", ""},
-    {"Name", "PushButton2"},
-    {"Caption", "OK"},
-    {"Default", true},
+const Property kPushButton2Items[] = {
+    {"InitialParent", ""},   {"Left", 377},     {"Top", 522},
+    {"Width", 150},          {"Height", 48},    {"TabIndex", 3},
+    {"Name", "PushButton2"}, {"Caption", "OK"}, {"Default", true},
     {"Cancel", false},
-    {"ButtonStyle", 0},
-    {"TextFont", "System"},
-    {"TextSize", 18},
-    {"TextUnit", 0},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"Transparent", true},
 };
 
 }  // namespace
 
-const List kWindowDesign = {kWindowDesignItems, std::size(kWindowDesignItems)};
-const List kGroupBox1 = {kGroupBox1Items, std::size(kGroupBox1Items)};
-const List kStaticText1 = {kStaticText1Items, std::size(kStaticText1Items)};
-const List kPopupMenu1 = {kPopupMenu1Items, std::size(kPopupMenu1Items)};
-const List kGroupBox2 = {kGroupBox2Items, std::size(kGroupBox2Items)};
-const List kStaticText4 = {kStaticText4Items, std::size(kStaticText4Items)};
-const List kStaticText5 = {kStaticText5Items, std::size(kStaticText5Items)};
-const List kEditField1 = {kEditField1Items, std::size(kEditField1Items)};
-const List kEditField2 = {kEditField2Items, std::size(kEditField2Items)};
-const List kStaticText6 = {kStaticText6Items, std::size(kStaticText6Items)};
-const List kEditField3 = {kEditField3Items, std::size(kEditField3Items)};
-const List kStaticText61 = {kStaticText61Items, std::size(kStaticText61Items)};
-const List kitalicCheckBox = {kitalicCheckBoxItems, std::size(kitalicCheckBoxItems)};
-const List kPushButton1 = {kPushButton1Items, std::size(kPushButton1Items)};
-const List kPushButton2 = {kPushButton2Items, std::size(kPushButton2Items)};
+const List kWindowDesign = L(kWindowItems);
+const Design kGroupBox1 = {{L(kGroupBox1Items), L(kCommon), L(kGroupBox)}};
+const Design kStaticText1 = {{L(kStaticText1Items), L(kCommon), L(kLabel), L(kSystemText)}};
+const Design kPopupMenu1 = {{L(kPopupMenu1Items), L(kCommon), L(kChoice), L(kSystemText)}};
+const Design kGroupBox2 = {{L(kGroupBox2Items), L(kCommon), L(kGroupBox)}};
+const Design kStaticText4 = {{L(kStaticText4Items), L(kCommon), L(kLabel), L(kSystemText)}};
+const Design kStaticText5 = {{L(kStaticText5Items), L(kCommon), L(kLabel), L(kSystemText)}};
+const Design kEditField1 = {{L(kEditField1Items), L(kCommon), L(kTextField), L(kSystemText)}};
+const Design kEditField2 = {{L(kEditField2Items), L(kCommon), L(kTextField), L(kSystemText)}};
+const Design kStaticText6 = {{L(kStaticText6Items), L(kCommon), L(kLabel), L(kSystemText)}};
+const Design kEditField3 = {{L(kEditField3Items), L(kCommon), L(kTextField), L(kSystemText)}};
+const Design kStaticText61 = {{L(kStaticText61Items), L(kCommon), L(kLabel), L(kSystemText)}};
+const Design kitalicCheckBox = {{L(kitalicCheckBoxItems), L(kCommon), L(kChoice), L(kSystemText)}};
+const Design kPushButton1 = {{L(kPushButton1Items), L(kCommon), L(kPushButton), L(kSystemText)}};
+const Design kPushButton2 = {{L(kPushButton2Items), L(kCommon), L(kPushButton), L(kSystemText)}};
 
 }  // namespace prefs_design

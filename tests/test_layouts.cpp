@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/menubar1.h"
+#include "app_support.h"
 #include "calculator/window1.h"
 #include "dialogs/prefs_win.h"
 #include "support.h"
@@ -23,15 +24,9 @@
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 
-using testing_support::ReportedErrors;
-using testing_support::Settle;
+using namespace testing_support;
 
 namespace {
-
-QString PrefsPath() {
-    return QString::fromStdString(tk::SpecialFolder::Preferences().AbsolutePath()) +
-           "sumDesk3.prefs";
-}
 
 void WritePrefs(const std::string& layoutLine) {
     const std::string bytes =
@@ -50,32 +45,6 @@ std::vector<std::string> PrefsLines() {
     for (const QByteArray& l : f.readAll().split('\n')) lines.push_back(l.toStdString());
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
-}
-
-void ResetRecord() {
-    App& a = App::Instance();
-    a.decimali = 0;
-    a.descrizione.clear();
-    a.valore.clear();
-    a.winTop = 0;
-    a.winLeft = 0;
-    a.winWidth = 0;
-    a.winHeight = 0;
-    a.tapeSize = 0;
-    a.decimalFormat.clear();
-    a.totale.clear();
-    a.mem = 0.0;
-    a.layout.clear();
-    a.italicTot.clear();
-}
-
-void CloseAllWindows() {
-    for (tk::Window* w : tk::OpenWindows()) w->Discard();
-    Settle();
-}
-
-Window1* OpenCalculator() {
-    return static_cast<Window1*>(tk::FindOpenWindow(typeid(Window1)));
 }
 
 // Brings the window to the front and types Ctrl+key into whatever has the focus there.

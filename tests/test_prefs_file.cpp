@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app_support.h"
 #include "calculator/window1.h"
 #include "support.h"
 #include "toolkit/application.h"
@@ -26,8 +27,7 @@
 #include "toolkit/system.h"
 #include "toolkit/window.h"
 
-using testing_support::ReportedErrors;
-using testing_support::Settle;
+using namespace testing_support;
 
 namespace {
 
@@ -37,11 +37,6 @@ constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
 int64_t DefaultLeft() {
     return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0));
-}
-
-QString PrefsPath() {
-    return QString::fromStdString(tk::SpecialFolder::Preferences().AbsolutePath()) +
-           "sumDesk3.prefs";
 }
 
 void WriteBytes(const QString& path, const std::string& bytes) {
@@ -78,32 +73,6 @@ std::string File30(const std::string& decimals, const std::string& printer,
         {"# sumDesk's preferences version", version, "#", "# decimals", decimals, "#", "# printer",
          printer, "#", "# window", window, "#", "# layout", layout, "#", "#EOF"},
         end);
-}
-
-void ResetRecord() {
-    App& a = App::Instance();
-    a.decimali = 0;
-    a.descrizione.clear();
-    a.valore.clear();
-    a.winTop = 0;
-    a.winLeft = 0;
-    a.winWidth = 0;
-    a.winHeight = 0;
-    a.tapeSize = 0;
-    a.decimalFormat.clear();
-    a.totale.clear();
-    a.mem = 0.0;
-    a.layout.clear();
-    a.italicTot.clear();
-}
-
-void CloseAllWindows() {
-    for (tk::Window* w : tk::OpenWindows()) w->Discard();
-    Settle();
-}
-
-Window1* OpenCalculator() {
-    return static_cast<Window1*>(tk::FindOpenWindow(typeid(Window1)));
 }
 
 class PrefsFile : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app_support.h"
 #include "calculator/window1.h"
 #include "support.h"
 #include "toolkit/graphics.h"
@@ -102,13 +103,7 @@ struct Row {
 class PrintTape : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing_support::StartProgram();
-        App::Instance().loadPrefs();
-        w = Window1::Instance();
-        w->Show();
-        Settle();
-        w->ListBox1()->DeleteAllRows();
-        w->LCD()->SetText("");
+        w = testing_support::ShowEmptyCalculator();
         ReportedErrors().clear();
         log.clear();
         dialogs = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app_support.h"
 #include "calculator/window1.h"
 #include "support.h"
 #include "toolkit/bevel_button.h"
@@ -28,13 +29,7 @@ namespace {
 class TapeView : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing_support::StartProgram();
-        App::Instance().loadPrefs();
-        w = Window1::Instance();
-        w->Show();
-        Settle();
-        tape()->DeleteAllRows();
-        w->LCD()->SetText("");
+        w = testing_support::ShowEmptyCalculator();
         App::Instance().mem = 0;
         ReportedErrors().clear();
     }
