@@ -17,6 +17,8 @@ set -u
 
 N=${1:-10}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/xvfb.sh
+source "$HERE/../scripts/xvfb.sh"
 BUILD=$(readlink -f "${2:-$HERE/../build}")
 POLL_S=0.002
 TIMEOUT_S=30
@@ -56,27 +58,6 @@ now_us() {
 
 # ---- the X server ----
 
-start_xvfb() {
-    local n
-    for n in $(seq 10 99); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        for _ in $(seq 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
-    echo "no X display could be started" >&2
-    exit 1
-}
 
 # ---- the programs ----
 
@@ -142,7 +123,7 @@ measure_once() {
     rm -rf "$config"
 }
 
-start_xvfb
+start_xvfb 10 "$WORK/xvfb.log"
 
 echo "sumDesk binary: $SUMDESK"
 echo "  size:             $(stat -c %s "$SUMDESK") bytes ($(du -h --apparent-size "$SUMDESK" | cut -f1))"

@@ -7,10 +7,12 @@
 # usage: run_e2e.sh path/to/sumDesk
 
 set -u
+# shellcheck source=scripts/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 PROG=$(readlink -f "${1:?usage: run_e2e.sh path/to/sumDesk}")
 [ -x "$PROG" ] || { echo "FAIL: $PROG is not an executable"; exit 1; }
-for tool in Xvfb xdotool xwininfo xdpyinfo xprop; do
+for tool in Xvfb xdotool xwininfo xdpyinfo xprop xclip; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -44,27 +46,6 @@ expect_eq() {  # what, got, want
 
 # ---- the X server ----
 
-start_xvfb() {
-    local n
-    for n in $(seq 42 99); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        for _ in $(seq 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
-    echo "FAIL: no X display could be started"
-    exit 1
-}
 
 # ---- the program ----
 
@@ -119,12 +100,7 @@ keys() {
 display_text() {
     click $((28 + 205)) $((28 + 35))
     keys ctrl+a ctrl+c
-    python3 - <<'EOF' 2>/dev/null
-import tkinter
-root = tkinter.Tk()
-root.withdraw()
-print(root.clipboard_get())
-EOF
+    xclip -o -selection clipboard 2>/dev/null
 }
 
 wait_for_exit() {  # how it was asked to end
@@ -188,12 +164,7 @@ run_pass() {  # name
     click $((358 + 40)) $((384 + 40))
     keys 4
     click $((358 + 40)) $((476 + 86))
-    if command -v python3 >/dev/null && python3 -c 'import tkinter' 2>/dev/null; then
-        text=$(display_text)
-        expect_eq "display after 12+3+4=" "$text" "19"
-    else
-        say "  (display not read: python3 with tkinter is missing)"
-    fi
+    expect_eq "display after 12+3+4=" "$(display_text)" "19"
     keys ctrl+l
     read_geometry
     keys ctrl+q
@@ -233,7 +204,7 @@ run_pass() {  # name
     check_file right
 }
 
-start_xvfb
+start_xvfb 42 "$WORK/xvfb.log"
 say "X server on $DISPLAY, 1600 x 1000"
 run_pass "no window manager"
 
