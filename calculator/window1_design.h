@@ -27,7 +27,7 @@ enum class Kind {
 struct Control {
     Kind kind;
     const char* name;
-    List parts[3];
+    List parts[4];
 };
 
 extern const List kWindow;

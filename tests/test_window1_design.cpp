@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -198,6 +199,74 @@ TEST_F(Window1Design, Screenshot) {
     const char* dir = std::getenv("SUMDESK_BUILD_DIR");
     const QString path = QString::fromLocal8Bit(dir ? dir : ".") + "/window1.png";
     EXPECT_TRUE(window->NativeWindow()->grab().save(path));
+}
+
+}  // namespace
+
+namespace {
+
+struct KeyLook {
+    const char* group;
+    std::vector<const char*> keys;
+    const char* font;
+    double size;
+    bool bold;
+    uint32_t textColor;
+    int64_t captionAlign, captionDelta;
+};
+
+// The four kinds of key and how each looks.
+const KeyLook kKeyLooks[] = {
+    {"keypad",
+     {"BevelButton1", "BevelButton3", "BevelButton4", "BevelButton5", "BevelButton6",
+      "BevelButton7", "BevelButton8", "BevelButton9", "BevelButton10", "BevelButton12",
+      "BevelButton16", "BevelButton17", "BevelButton18", "BevelButton19", "BevelButton20"},
+     "System",
+     72,
+     true,
+     0x464646,
+     3,
+     0},
+    {"wide", {"BevelButton14", "BevelButton11"}, "System", 72, true, 0x464646, 0, 20},
+    {"memory", {"MClear", "MAdd", "MSubtract", "MShow"}, "Arial Black", 46, true, 0x464646, 3, 0},
+    {"tape", {"BevelButton22", "BevelButton21"}, "System", 24, false, 0x000000, 3, 0},
+};
+
+TEST_F(Window1Design, EachKindOfKeyLooksAsDesigned) {
+    for (const KeyLook& look : kKeyLooks) {
+        for (const char* name : look.keys) {
+            SCOPED_TRACE(std::string(look.group) + " " + name);
+            auto* key = dynamic_cast<tk::BevelButton*>(window->ControlByName(name));
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->TextFont(), look.font);
+            EXPECT_EQ(key->TextSize(), look.size);
+            EXPECT_EQ(key->Bold(), look.bold);
+            EXPECT_EQ(key->TextColor(), tk::Color(look.textColor));
+            EXPECT_EQ(key->CaptionAlign(), look.captionAlign);
+            EXPECT_EQ(key->CaptionDelta(), look.captionDelta);
+            EXPECT_FALSE(key->AcceptFocus());
+            EXPECT_EQ(key->Widget()->focusPolicy(), Qt::NoFocus);
+        }
+    }
+}
+
+TEST_F(Window1Design, DisplayTapeAndReadOutLookAsDesigned) {
+    tk::TextField* lcd = window->LCD();
+    EXPECT_EQ(lcd->TextFont(), "Monaco");
+    EXPECT_EQ(lcd->TextSize(), 50);
+    EXPECT_EQ(lcd->TextColor(), tk::Color(0xFFFFFF));
+    EXPECT_EQ(lcd->BackColor(), tk::Color(0x060306));
+    EXPECT_EQ(window->ListBox1()->ColumnCount(), 3);
+    EXPECT_EQ(window->ListBox1()->TextFont(), "Monaco");
+    EXPECT_EQ(window->tRect()->FillColor(), tk::Color(0x7B7B7B));
+    EXPECT_EQ(window->tRect()->OvalWidth(), 16);
+    EXPECT_EQ(window->tSIze()->Text(), "32 pt.");
+    EXPECT_EQ(window->tSIze()->TextColor(), tk::Color(0xE2FFFF));
+    EXPECT_EQ(window->tSIze()->TextSize(), 56);
+    EXPECT_EQ(window->Slider1()->Minimum(), 12);
+    EXPECT_EQ(window->Slider1()->Maximum(), 64);
+    // The fixed-pitch stand-in keeps the display's digits in columns.
+    EXPECT_TRUE(QFontInfo(lcd->Widget()->font()).fixedPitch());
 }
 
 }  // namespace
