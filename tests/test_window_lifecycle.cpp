@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "control_window.h"
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/bevel_button.h"
 #include "toolkit/listbox.h"
+#include "toolkit/menu.h"
 #include "toolkit/push_button.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window.h"
@@ -232,6 +234,45 @@ TEST_F(WindowLifecycle, TypingIntoAnEditableFieldStaysInTheField) {
     QTest::keyClicks(field->Widget(), "12+");
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(field->Text(), "12+");
+}
+
+// ---- the content area under a menu bar ----
+
+class WindowGeometry : public testing_support::ControlTest {};
+
+TEST_F(WindowGeometry, ContentKeepsItsSizeUnderAMenuBarAndTakesSizesFromCode) {
+    tk::MenuBar bar;
+    auto* menu = new tk::MenuItem;
+    menu->SetName("FileMenu");
+    menu->SetText("&File");
+    bar.Append(menu);
+    auto* item = new tk::MenuItem;
+    item->SetName("FileItem");
+    item->SetText("Item");
+    menu->Append(item);
+    for (bool resizeable : {false, true}) {
+        SCOPED_TRACE(resizeable ? "resizeable" : "fixed size");
+        testing_support::ControlWindow* w = Open([&](testing_support::ControlWindow& win) {
+            const tk::Property design[] = {
+                {"Width", 300}, {"Height", 200}, {"Resizeable", resizeable}};
+            tk::SetProperties(win, design);
+            win.SetMenuBar(&bar);
+        });
+        EXPECT_EQ(w->Width(), 300);
+        EXPECT_EQ(w->Height(), 200);
+        EXPECT_EQ(w->Content()->size(), QSize(300, 200)) << "the content area lies below the bar";
+
+        w->SetWidth(340);
+        w->SetHeight(220);
+        Settle();
+        EXPECT_EQ(w->Width(), 340);
+        EXPECT_EQ(w->Height(), 220);
+        EXPECT_EQ(w->Content()->size(), QSize(340, 220));
+        EXPECT_EQ(w->NativeWindow()->minimumSize() == w->NativeWindow()->maximumSize(), !resizeable)
+            << "code may size a window that the user may not";
+        w->Close();
+        Settle();
+    }
 }
 
 }  // namespace

@@ -340,6 +340,9 @@ void Window::SetContentGeometry(int64_t left, int64_t top, int64_t width, int64_
     const int mb = MenuBarHeight();
     widget_->settingGeometry_ = true;
     widget_->codeSize_ = QSize(int(width), int(height) + mb);
+    // Qt holds a fixed-size window to its fixed size: a window the user may not resize takes
+    // the new size as its fixed one, so code still sizes it (also when a menu bar appears).
+    if (!resizeable_) widget_->setFixedSize(widget_->codeSize_);
     // The same rectangle is placed and read (not move()/pos(), which mix frame and content).
     widget_->setGeometry(int(left), int(top) - mb, int(width), int(height) + mb);
     widget_->settingGeometry_ = false;
