@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "control_window.h"
 #include "toolkit/bevel_button.h"
 #include "toolkit/listbox.h"
+#include "toolkit/text_field.h"
 
 using testing_support::ControlTest;
 using testing_support::ControlWindow;
@@ -316,6 +318,34 @@ TEST_F(ListboxTest, AKeyThatTakesNoFocusLeavesTheEditorOpen) {
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(list->IsEditing());
     EXPECT_TRUE(list->OwnsTextEditor(QApplication::focusWidget()));
+}
+
+TEST_F(ListboxTest, EmptyingTheListWithAnEditorOpenLeavesTheFocusOnTheList) {
+    const std::vector<std::pair<const char*, std::function<void(tk::Listbox&)>>> cases = {
+        {"DeleteAllRows", [](tk::Listbox& l) { l.DeleteAllRows(); }},
+        {"SetColumnCount", [](tk::Listbox& l) { l.SetColumnCount(4); }},
+    };
+    for (const auto& [what, empty] : cases) {
+        SCOPED_TRACE(what);
+        tk::TextField* field = nullptr;
+        Open([&](ControlWindow& w) {
+            // An editable field earlier in the window: where a lost focus would go next.
+            field = w.Add<tk::TextField>("F", {{"Top", 300}, {"Width", 100}, {"Height", 24}});
+            list =
+                w.Add<tk::Listbox>("Tape", {{"Width", 300}, {"Height", 200}, {"ColumnCount", 3}});
+        });
+        AddRows(3);
+        list->EditCell(1, 0);
+        ASSERT_TRUE(list->IsEditing());
+        empty(*list);
+        Settle();
+        EXPECT_FALSE(list->IsEditing());
+        EXPECT_EQ(QApplication::focusWidget(), list->Widget());
+        QTest::keyClicks(QApplication::focusWidget(), "12");
+        EXPECT_EQ(field->Text(), "") << "typing goes where it went before the editor opened";
+        tk::OpenWindows().front()->Close();
+        Settle();
+    }
 }
 
 }  // namespace

@@ -190,12 +190,18 @@ class ListboxView : public QTableView {
 
     // Commits and closes the editor open on some cell, if any.
     void FinishEditing() {
-        if (!Editing()) return;
-        const QModelIndex current = currentIndex();
-        QWidget* editor = current.isValid() ? indexWidget(current) : nullptr;
+        QWidget* editor = OpenEditor();
         if (!editor) return;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    // Closes the open editor without keeping its text, before the rows go. A model reset would
+    // only hide it, and Qt would hand the focus it had to the next control in the window;
+    // closed here, the focus goes back to the list as after any edit.
+    void DropEditor() {
+        if (QWidget* editor = OpenEditor())
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
 
   protected:
@@ -233,6 +239,12 @@ class ListboxView : public QTableView {
     }
 
   private:
+    QWidget* OpenEditor() const {
+        if (!Editing()) return nullptr;
+        const QModelIndex current = currentIndex();
+        return current.isValid() ? indexWidget(current) : nullptr;
+    }
+
     Listbox& control_;
     std::optional<int64_t> pendingScroll_;
 };
@@ -248,6 +260,8 @@ Listbox::Listbox(Window& owner) : RectControl(owner) {
     auto* view = new ListboxView(*this);
     model_->setParent(view);
     view->setModel(model_);
+    QObject::connect(model_, &QAbstractItemModel::modelAboutToBeReset, view,
+                     &ListboxView::DropEditor);
     view->setItemDelegate(new CellDelegate(view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
