@@ -15,7 +15,9 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -877,6 +879,63 @@ TEST_F(NestingTest, ControlsInAGroupMoveWithIt) {
     EXPECT_EQ(key->Left(), 70);
     EXPECT_EQ(key->Top(), 35);
     EXPECT_EQ(key->Widget()->geometry(), QRect(70, 35, 40, 40));
+}
+
+// ---- presses in scrolling controls ----
+
+class ScrollingPressTest : public ControlTest {};
+
+// A list or a text area shows its rows in an inner view: presses there are the control's
+// MouseDown too, in the control's own coordinates, and true keeps the control from them.
+TEST_F(ScrollingPressTest, PressesInsideAListOrATextAreaReachMouseDown) {
+    struct Case {
+        const char* kind;
+        bool handled;
+    };
+    for (const Case& c : {Case{"Listbox", false}, Case{"Listbox", true}, Case{"TextArea", false},
+                          Case{"TextArea", true}}) {
+        SCOPED_TRACE(std::string(c.kind) + (c.handled ? " handled" : " not handled"));
+        const bool isList = std::string(c.kind) == "Listbox";
+        tk::RectControl* control = nullptr;
+        ControlWindow* window = Open([&](ControlWindow& w) {
+            if (isList)
+                control = w.Add<tk::Listbox>(
+                    "C", {{"Left", 20}, {"Top", 20}, {"Width", 300}, {"Height", 200}});
+            else
+                control = w.Add<tk::TextArea>(
+                    "C", {{"Left", 20}, {"Top", 20}, {"Width", 300}, {"Height", 200}});
+        });
+        auto* area = static_cast<QAbstractScrollArea*>(control->Widget());
+        QPoint at;
+        std::function<bool()> ownHandling;
+        if (isList) {
+            auto* list = static_cast<tk::Listbox*>(control);
+            for (int i = 0; i < 5; ++i) list->AddRow("row");
+            auto* view = static_cast<QTableView*>(area);
+            at = view->visualRect(view->model()->index(2, 0)).center();
+            ownHandling = [list] { return list->ListIndex() == 2; };
+        } else {
+            auto* text = static_cast<tk::TextArea*>(control);
+            text->SetText("first\nsecond");
+            auto* edit = static_cast<QPlainTextEdit*>(area);
+            edit->moveCursor(QTextCursor::End);
+            ownHandling = [edit] { return edit->textCursor().position() == 0; };
+            at = edit->cursorRect(QTextCursor(edit->document())).center();  // before "first"
+        }
+        std::vector<std::pair<int64_t, int64_t>> presses;
+        control->MouseDown = [&](tk::RectControl&, int64_t x, int64_t y) {
+            presses.emplace_back(x, y);
+            return c.handled;
+        };
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        const QPoint inControl = area->viewport()->mapTo(area, at);
+        EXPECT_EQ(presses,
+                  (std::vector<std::pair<int64_t, int64_t>>{{inControl.x(), inControl.y()}}));
+        EXPECT_EQ(ownHandling(), !c.handled);
+        EXPECT_TRUE(window->backgroundPresses.empty());
+        window->Close();
+        Settle();
+    }
 }
 
 }  // namespace

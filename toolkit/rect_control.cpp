@@ -1,5 +1,6 @@
 #include "toolkit/rect_control.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -18,23 +19,30 @@ class PointerEvents : public QObject {
     PointerEvents(RectControl& control, QObject* parent) : QObject(parent), control_(control) {}
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    // Watches the control's widget and, for a scroll area, its viewport.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWidget* widget = control_.Widget();
         switch (event->type()) {
             case QEvent::Enter:
-                if (control_.MouseEnter) GuardVoid([&] { control_.MouseEnter(control_); });
+                if (watched == widget && control_.MouseEnter)
+                    GuardVoid([&] { control_.MouseEnter(control_); });
                 break;
             case QEvent::Leave:
-                if (control_.MouseExit) GuardVoid([&] { control_.MouseExit(control_); });
+                if (watched == widget && control_.MouseExit)
+                    GuardVoid([&] { control_.MouseExit(control_); });
                 break;
-            case QEvent::MouseButtonPress:
-                // A control that answers presses itself keeps them from the window background.
-                control_.Widget()->setAttribute(Qt::WA_NoMousePropagation,
-                                                bool(control_.MouseDown));
+            case QEvent::MouseButtonPress: {
+                auto* receiver = static_cast<QWidget*>(watched);
+                // A control that answers presses itself keeps them from the window background
+                // (and a viewport's press from reaching its scroll area as a second press).
+                receiver->setAttribute(Qt::WA_NoMousePropagation, bool(control_.MouseDown));
                 if (control_.MouseDown) {
-                    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+                    const QPoint p = receiver->mapTo(
+                        widget, static_cast<QMouseEvent*>(event)->position().toPoint());
                     return Guard([&] { return control_.MouseDown(control_, p.x(), p.y()); }, false);
                 }
                 break;
+            }
             default:
                 break;
         }
@@ -54,7 +62,11 @@ RectControl::~RectControl() = default;
 void RectControl::SetWidget(QWidget* widget) {
     widget_ = widget;
     widget_->setParent(owner_.Content());
-    widget_->installEventFilter(new PointerEvents(*this, widget_));
+    auto* pointer = new PointerEvents(*this, widget_);
+    widget_->installEventFilter(pointer);
+    // A scroll area (a list, a text area) gets no presses itself: they go to its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget_))
+        area->viewport()->installEventFilter(pointer);
     UpdateGeometry();
     FontChanged();
     widget_->setVisible(true);
