@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control_window.h"
@@ -138,6 +140,24 @@ TEST_F(WindowLifecycle, FailedConstructionLeavesNoOpenWindowAndPassesTheError) {
     LoggingWindow::failInCreateControls = false;
     Settle();
     EXPECT_NE(LoggingWindow::Instance(), nullptr);
+}
+
+TEST_F(WindowLifecycle, BuildingAWindowOffTheMainThreadFailsBeforeAnyWidgetExists) {
+    const auto widgets = QApplication::allWidgets().size();
+    std::exception_ptr error;
+    std::thread([&] {
+        try {
+            LoggingWindow::Instance();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }).join();
+    ASSERT_TRUE(error);
+    EXPECT_THROW(std::rethrow_exception(error), tk::ThreadAccessingUIException);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets)
+        << "no widget was made off the main thread";
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(tk::FindOpenWindow(typeid(LoggingWindow)), nullptr);
 }
 
 TEST_F(WindowLifecycle, ContentAreaGeometryRoundTrips) {

@@ -205,9 +205,17 @@ void InstallKeyRouter() {
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 }
 
+void RequireMainThread() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        throw ThreadAccessingUIException("a window can only be built on the main thread");
+}
+
 }  // namespace
 
+// Checked before any widget exists: a widget made on another thread is already undefined
+// behaviour, and the key router would be installed from there.
 Window::Window() {
+    RequireMainThread();
     InstallKeyRouter();
     widget_ = new WindowWidget(this);
     widget_->setCentralWidget(new ContentWidget(*this));
@@ -233,8 +241,7 @@ QWidget* Window::Content() const {
 }
 
 void Window::Constructor() {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
-        throw ThreadAccessingUIException("a window can only be built on the main thread");
+    RequireMainThread();
     state_ = State::Open;
     Registry().push_back(this);
     try {
