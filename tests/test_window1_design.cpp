@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -267,6 +269,50 @@ TEST_F(Window1Design, DisplayTapeAndReadOutLookAsDesigned) {
     EXPECT_EQ(window->Slider1()->Maximum(), 64);
     // The fixed-pitch stand-in keeps the display's digits in columns.
     EXPECT_TRUE(QFontInfo(lcd->Widget()->font()).fixedPitch());
+}
+
+}  // namespace
+
+namespace {
+
+// Only the keys change the display: the Edit menu may copy from it, never write to it.
+TEST_F(Window1Design, EditCommandsCopyFromTheDisplayButNeverChangeIt) {
+    window->Show();
+    Settle();
+    QApplication::setActiveWindow(window->NativeWindow());
+    window->LCD()->SetText("123");
+    testing_support::Click(window->LCD());
+    ASSERT_EQ(QApplication::focusWidget(), window->LCD()->Widget());
+    QApplication::clipboard()->setText("999");
+    QTest::keyClick(window->LCD()->Widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->LCD()->Text(), "123");
+    for (tk::MenuItem* item : {window->EditSelectAll(), window->EditPaste(), window->EditCut(),
+                               window->EditClear(), window->EditUndo()}) {
+        item->NativeAction()->trigger();
+        EXPECT_EQ(window->LCD()->Text(), "123") << item->Name();
+    }
+    window->EditSelectAll()->NativeAction()->trigger();
+    window->EditCopy()->NativeAction()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "123");
+}
+
+// The display first, then the slider and the tape, as the design numbers them.
+TEST_F(Window1Design, TheFocusStartsOnTheDisplayAndTabWalksTheDesignOrder) {
+    window->Show();
+    Settle();
+    QApplication::setActiveWindow(window->NativeWindow());
+    Settle();
+    QWidget* lcd = window->LCD()->Widget();
+    QWidget* slider = window->Slider1()->Widget();
+    QWidget* tape = window->ListBox1()->Widget();
+    EXPECT_EQ(QApplication::focusWidget(), lcd)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "nothing");
+    lcd->setFocus();
+    for (QWidget* next : {slider, tape, lcd}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
 }
 
 }  // namespace

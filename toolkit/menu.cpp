@@ -23,6 +23,14 @@ QKeySequence ToKeySequence(const std::string& shortcut) {
     return QKeySequence(text, QKeySequence::PortableText);
 }
 
+void Clear(QLineEdit* line) {
+    line->del();
+}
+template <class TextEdit>
+void Clear(TextEdit* edit) {
+    edit->textCursor().removeSelectedText();
+}
+
 }  // namespace
 
 MenuItem::MenuItem() = default;
@@ -98,44 +106,32 @@ void MenuItem::SyncAction() {
     action_->setSeparator(IsSeparator());
 }
 
+// A read-only field (the calculator's display) lets the user copy and select, nothing else.
 bool RunStandardEditCommand(const std::string& itemName) {
     QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (itemName == "EditUndo")
-            line->undo();
-        else if (itemName == "EditCut")
-            line->cut();
-        else if (itemName == "EditCopy")
-            line->copy();
-        else if (itemName == "EditPaste")
-            line->paste();
-        else if (itemName == "EditClear")
-            line->del();
+    auto run = [&](auto* edit, bool readOnly) {
+        if (itemName == "EditCopy")
+            edit->copy();
         else if (itemName == "EditSelectAll")
-            line->selectAll();
-        else
-            return false;
-        return true;
-    }
-    auto run = [&](auto* edit) {
-        if (itemName == "EditUndo")
+            edit->selectAll();
+        else if (readOnly)
+            return itemName == "EditUndo" || itemName == "EditCut" || itemName == "EditPaste" ||
+                   itemName == "EditClear";
+        else if (itemName == "EditUndo")
             edit->undo();
         else if (itemName == "EditCut")
             edit->cut();
-        else if (itemName == "EditCopy")
-            edit->copy();
         else if (itemName == "EditPaste")
             edit->paste();
         else if (itemName == "EditClear")
-            edit->textCursor().removeSelectedText();
-        else if (itemName == "EditSelectAll")
-            edit->selectAll();
+            Clear(edit);
         else
             return false;
         return true;
     };
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return run(plain);
-    if (auto* rich = qobject_cast<QTextEdit*>(focus)) return run(rich);
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) return run(line, line->isReadOnly());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return run(plain, plain->isReadOnly());
+    if (auto* rich = qobject_cast<QTextEdit*>(focus)) return run(rich, rich->isReadOnly());
     return false;
 }
 

@@ -247,6 +247,7 @@ void Window::Constructor() {
     try {
         Layout();
         CreateControls();
+        ApplyTabOrder();
         InstallMenuBar();
         Event_Open();
     } catch (...) {
@@ -451,6 +452,34 @@ void Window::InstallMenuBar() {
 }
 
 // ---- controls ----
+
+// The keyboard focus walks the controls by their design tab indexes, container by container
+// from the outermost inward, not in the order they were created; the first of them has the
+// focus when the window opens.
+void Window::ApplyTabOrder() {
+    auto path = [](const RectControl* c) {
+        std::vector<int64_t> indexes;
+        for (; c; c = c->Parent()) {
+            const Value* tab = c->KeptProperty("TabIndex");
+            indexes.insert(indexes.begin(), tab ? tab->AsInteger() : 0);
+        }
+        return indexes;
+    };
+    std::vector<RectControl*> order = controls_;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const RectControl* a, const RectControl* b) { return path(a) < path(b); });
+    QWidget* previous = nullptr;
+    QWidget* first = nullptr;
+    for (RectControl* c : order) {
+        QWidget* w = c->Widget();
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        if (!first && c->Visible() && c->Enabled()) first = w;
+        previous = w;
+    }
+    // The chain is a ring through the window itself, so where it starts is set apart.
+    if (first) first->setFocus();
+}
 
 void Window::AddControl(const std::string& name, RectControl* control) {
     control->SetName(name);

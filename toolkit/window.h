@@ -115,6 +115,7 @@ class Window : public Designable {
     enum class State { New, Open, Closing, Gone };
     void ApplySizeLimits();
     void ApplyPlacement();
+    void ApplyTabOrder();
     void InstallMenuBar();
     int MenuBarHeight() const;
     void SetContentGeometry(int64_t left, int64_t top, int64_t width, int64_t height);
