@@ -14,7 +14,9 @@ using tk::Property;
 constexpr const char* kProductName = "sumDesk";
 constexpr tk::Color kBlack(0x000000);
 constexpr tk::Color kWhite(0xFFFFFF);
-constexpr tk::Color kGrey(0xD6D6D6);  // not painted: HasBackColor is off
+// The window's texts are black and white: on the light default background the white ones
+// vanish, so it paints a mid-tone on which both read.
+constexpr tk::Color kBackground(0x7D8A99);
 
 const Property kWindowItems[] = {
     {"Width", 738},
@@ -36,8 +38,8 @@ const Property kWindowItems[] = {
     {"Visible", true},
     {"LiveResize", false},
     {"FullScreen", false},
-    {"HasBackColor", false},
-    {"BackColor", kGrey},
+    {"HasBackColor", true},
+    {"BackColor", kBackground},
     {"MenuBarVisible", true},
 };
 
