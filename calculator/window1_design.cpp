@@ -92,6 +92,13 @@ const Property kGroupBox2[] = {
     {"Italic", false},     {"Underline", false},  {"Transparent", false},
     {"Visible", true},
 };
+// The small and the large "A" at the two ends of the slider.
+const Property kSliderLetter[] = {
+    {"Text", "A"},         {"TextFont", "Times"},  {"TextAlign", 1},  {"Multiline", false},
+    {"Selectable", false}, {"Transparent", false}, {"Bold", false},   {"Italic", false},
+    {"Underline", false},  {"TextUnit", 0},        {"Visible", true}, {"DataField", ""},
+    {"DataSource", ""},
+};
 const Property kStaticText2[] = {
     {"Left", 727},
     {"Top", 613},
@@ -103,21 +110,8 @@ const Property kStaticText2[] = {
     {"LockTop", false},
     {"LockRight", true},
     {"LockBottom", true},
-    {"Text", "A"},
-    {"TextFont", "Times"},
     {"TextSize", 44},
     {"TextColor", Color(0xFFFFFF)},
-    {"TextAlign", 1},
-    {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"TextUnit", 0},
-    {"Visible", true},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
 const Property kStaticText1[] = {
     {"Left", 512},
@@ -130,21 +124,8 @@ const Property kStaticText1[] = {
     {"LockTop", false},
     {"LockRight", false},
     {"LockBottom", true},
-    {"Text", "A"},
-    {"TextFont", "Times"},
     {"TextSize", 0},
     {"TextColor", Color(0x000000)},
-    {"TextAlign", 1},
-    {"Multiline", false},
-    {"Selectable", false},
-    {"Transparent", false},
-    {"Bold", false},
-    {"Italic", false},
-    {"Underline", false},
-    {"TextUnit", 0},
-    {"Visible", true},
-    {"DataField", ""},
-    {"DataSource", ""},
 };
 const Property kBevelButton22[] = {
     {"Left", 770},
@@ -396,8 +377,8 @@ const List kWindow = L(kWindowDesign);
 
 const Control kControls[33] = {
     {Kind::GroupBox, "GroupBox2", {L(kGroupBox2), L(kCommon), kNone, kNone}},
-    {Kind::Label, "StaticText2", {L(kStaticText2), L(kCommon), kNone, kNone}},
-    {Kind::Label, "StaticText1", {L(kStaticText1), L(kCommon), kNone, kNone}},
+    {Kind::Label, "StaticText2", {L(kStaticText2), L(kSliderLetter), L(kCommon), kNone}},
+    {Kind::Label, "StaticText1", {L(kStaticText1), L(kSliderLetter), L(kCommon), kNone}},
     {Kind::BevelButton,
      "BevelButton22",
      {L(kBevelButton22), L(kTapeFace), L(kCentredInBottomRight), L(kKey)}},
