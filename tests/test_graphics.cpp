@@ -1,6 +1,7 @@
 // Printing, checked through the PDF it produces.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -226,3 +229,21 @@ TEST(Graphics, UnwritablePdfPathGivesNoSurface) {
 }
 
 }  // namespace
+
+// The real dialog: cancelling it gives no surface, also when the window it stands over goes
+// while it is open.
+TEST(Graphics, CancelledPrintDialogGivesNothing) {
+    for (bool closeOwner : {false, true}) {
+        SCOPED_TRACE(closeOwner);
+        auto* owner = new QWidget;
+        owner->show();
+        QApplication::setActiveWindow(owner);
+        QTimer::singleShot(50, [owner, closeOwner] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (closeOwner) delete owner;
+            if (!closeOwner && dialog) dialog->close();
+        });
+        EXPECT_EQ(tk::OpenPrinterDialog(), nullptr);
+        if (!closeOwner) delete owner;
+    }
+}

@@ -1,9 +1,11 @@
 #include "toolkit/graphics.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
@@ -96,8 +98,13 @@ std::unique_ptr<Graphics> Start(std::unique_ptr<QPrinter> printer) {
 std::unique_ptr<Graphics> OpenPrinterDialog() {
     if (DialogHook()) return DialogHook()();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get());
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    // Over the window in front; on the heap, since that window may go (a quit) while the
+    // dialog runs, taking its children with it.
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog) return nullptr;
+    delete dialog;
+    if (!accepted) return nullptr;
     return Start(std::move(printer));
 }
 
