@@ -81,11 +81,12 @@ read_geometry() {
     [ "$MENU" -gt 5 ] && [ "$MENU" -lt 80 ] || fail "window is $H high: no menu bar above 690"
 }
 
-activate() {
+activate() {  # [window id], the calculator by default
+    local id=${1:-$WID}
     if [ -n "$WM_PID" ]; then
-        xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowfocus --sync "$WID"
+        xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
     else
-        xdotool windowfocus --sync "$WID"
+        xdotool windowfocus --sync "$id"
     fi
 }
 
@@ -97,10 +98,17 @@ keys() {
 }
 
 # The display's text, copied to the clipboard with the Edit menu's shortcuts.
-display_text() {
-    click $((28 + 205)) $((28 + 35))
+display_text() {  # [keypad group's left edge], 10 in the left layout
+    local group=${1:-10}
+    click $((group - 10 + 28 + 205)) $((28 + 35))
     keys ctrl+a ctrl+c
-    xclip -o -selection clipboard 2>/dev/null
+    # The copy reaches the clipboard once the program has handled the keys.
+    local text="" _
+    for _ in $(seq 30); do
+        text=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && break
+        sleep 0.1
+    done
+    printf '%s\n' "$text"
 }
 
 wait_for_exit() {  # how it was asked to end
@@ -202,6 +210,30 @@ run_pass() {  # name
     kill -TERM "$APP_PID"
     wait_for_exit "SIGTERM"
     check_file right
+
+    say "[$name] preferences: four decimals, a total text, italic totals"
+    start_again
+    keys ctrl+k
+    local prefs_wid
+    prefs_wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Untitled$' | head -n 1)
+    [ -n "$prefs_wid" ] || fail "Ctrl+K showed no preferences window"
+    activate "$prefs_wid"
+    # The focus starts on the decimals; Tab walks the fields in their design order.
+    xdotool key --clearmodifiers --delay 60 End Tab Tab Tab ctrl+a S u m Tab space Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^Untitled$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^Untitled$' >/dev/null 2>&1 &&
+        fail "Return did not press OK"
+    ok "Return pressed OK and closed the preferences window"
+    keys 1 slash 3 equal
+    # The window opened in the right layout, its keypad group at 495.
+    expect_eq "display after 1/3= with four decimals" "$(display_text 495)" "0.3333"
+    keys ctrl+q
+    wait_for_exit "Ctrl+Q"
+    expect_eq "line 5 (decimals, italic flag)" "$(line 5 | tr '\t' '|')" "4|yes"
+    expect_eq "line 8 (printer texts, tape size)" "$(line 8 | tr '\t' '|')" "Description|Value|Sum|24"
 }
 
 start_xvfb 42 "$WORK/xvfb.log"
