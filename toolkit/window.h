@@ -67,7 +67,7 @@ class Window : public Designable {
     T* New() {
         auto control = std::make_unique<T>(*this);
         T* raw = control.get();
-        pending_.push_back(std::move(control));
+        owned_.push_back(std::move(control));
         return raw;
     }
     void AddControl(const std::string& name, RectControl* control);
@@ -129,7 +129,7 @@ class Window : public Designable {
     bool positioned_ = false;
     int64_t placement_ = 0;
     int64_t minW_ = 64, minH_ = 64, maxW_ = 32000, maxH_ = 32000;
-    std::vector<std::unique_ptr<RectControl>> pending_;  // owns every control
+    std::vector<std::unique_ptr<RectControl>> owned_;  // owns every control
     std::vector<RectControl*> controls_;                 // registered, in order
     friend class WindowWidget;
 };
