@@ -9,32 +9,31 @@ namespace {
 
 using window1_design::Kind;
 
-tk::RectControl* NewControl(Window1& w, Kind kind) {
+tk::RectControl* NewControl(Window1& w, Kind kind, const std::string& name) {
     switch (kind) {
         case Kind::GroupBox:
-            return w.New<tk::GroupBox>();
+            return w.NewControl<tk::GroupBox>(name);
         case Kind::Label:
-            return w.New<tk::Label>();
+            return w.NewControl<tk::Label>(name);
         case Kind::BevelButton:
-            return w.New<tk::BevelButton>();
+            return w.NewControl<tk::BevelButton>(name);
         case Kind::Slider:
-            return w.New<tk::Slider>();
+            return w.NewControl<tk::Slider>(name);
         case Kind::Listbox:
-            return w.New<tk::Listbox>();
+            return w.NewControl<tk::Listbox>(name);
         case Kind::RoundRectangle:
-            return w.New<tk::RoundRectangle>();
+            return w.NewControl<tk::RoundRectangle>(name);
         case Kind::TextField:
-            return w.New<tk::TextField>();
+            return w.NewControl<tk::TextField>(name);
         case Kind::TextArea:
-            return w.New<tk::TextArea>();
+            return w.NewControl<tk::TextArea>(name);
     }
     return nullptr;
 }
 
 template <class Control, class Event, class Handler>
 void Bind(Window1* w, const char* name, Event Control::*event, Handler handler) {
-    auto* control = static_cast<Control*>(w->ControlByName(name));
-    control->*event = handler;
+    w->ControlAs<Control>(name)->*event = handler;
 }
 
 // A key's Action runs one member of the window.
@@ -96,8 +95,7 @@ void BindHandlers(Window1* w, const std::string& name) {
 void CreateRange(Window1* w, size_t first, size_t last) {
     for (size_t i = first; i < last; ++i) {
         const window1_design::Control& design = window1_design::kControls[i];
-        w->AddControl(design.name, NewControl(*w, design.kind));
-        tk::RectControl* control = w->ControlByName(design.name);
+        tk::RectControl* control = NewControl(*w, design.kind, design.name);
         for (const window1_design::List& part : design.parts)
             if (part.items) tk::SetProperties(*control, part.items, part.count);
         BindHandlers(w, design.name);

@@ -6,13 +6,6 @@ namespace {
 
 using dialog_design::Apply;
 
-// Creates a control and registers it under its name; the design comes after.
-template <class T>
-T* Add(aboutWin& window, const char* name) {
-    window.AddControl(name, window.New<T>());
-    return static_cast<T*>(window.ControlByName(name));
-}
-
 // A picture that loaded stays for the run; a missing one is looked for again next time.
 std::shared_ptr<tk::Picture> Cached(std::shared_ptr<tk::Picture>& cache, const char* fileName) {
     if (!cache) cache = tk::Picture::OpenFromApp(fileName);
@@ -44,12 +37,12 @@ void aboutWin::CreateControls() {
 }
 
 void aboutWin::CreateControls0() {
-    Apply(*Add<tk::Label>(*this, "StaticText1"), about_design::kStaticText1);
-    Apply(*Add<tk::Label>(*this, "StaticText2"), about_design::kStaticText2);
-    Apply(*Add<tk::Label>(*this, "StaticText3"), about_design::kStaticText3);
-    Apply(*Add<tk::Label>(*this, "StaticText4"), about_design::kStaticText4);
+    Apply(*NewControl<tk::Label>("StaticText1"), about_design::kStaticText1);
+    Apply(*NewControl<tk::Label>("StaticText2"), about_design::kStaticText2);
+    Apply(*NewControl<tk::Label>("StaticText3"), about_design::kStaticText3);
+    Apply(*NewControl<tk::Label>("StaticText4"), about_design::kStaticText4);
 
-    tk::Label* link = Add<tk::Label>(*this, "StaticText5");
+    tk::Label* link = NewControl<tk::Label>("StaticText5");
     Apply(*link, about_design::kStaticText5);
     link->MouseDown = [this](tk::RectControl& c, int64_t x, int64_t y) {
         return StaticText5_MouseDown(c, x, y);
@@ -57,41 +50,41 @@ void aboutWin::CreateControls0() {
     link->MouseExit = [this](tk::RectControl& c) { StaticText5_MouseExit(c); };
     link->MouseEnter = [this](tk::RectControl& c) { StaticText5_MouseEnter(c); };
 
-    tk::BevelButton* button = Add<tk::BevelButton>(*this, "BevelButton1");
+    tk::BevelButton* button = NewControl<tk::BevelButton>("BevelButton1");
     button->SetIcon(paypal());
     Apply(*button, about_design::kBevelButton1);
     button->Action = [this](tk::BevelButton& b) { BevelButton1_Action(b); };
 
-    Apply(*Add<tk::Label>(*this, "StaticText6"), about_design::kStaticText6);
+    Apply(*NewControl<tk::Label>("StaticText6"), about_design::kStaticText6);
 
-    tk::Canvas* canvas = Add<tk::Canvas>(*this, "Canvas1");
+    tk::Canvas* canvas = NewControl<tk::Canvas>("Canvas1");
     canvas->SetBackdrop(calc());
     Apply(*canvas, about_design::kCanvas1);
 }
 
 tk::Label* aboutWin::StaticText1() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText1"));
+    return ControlAs<tk::Label>("StaticText1");
 }
 tk::Label* aboutWin::StaticText2() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText2"));
+    return ControlAs<tk::Label>("StaticText2");
 }
 tk::Label* aboutWin::StaticText3() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText3"));
+    return ControlAs<tk::Label>("StaticText3");
 }
 tk::Label* aboutWin::StaticText4() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText4"));
+    return ControlAs<tk::Label>("StaticText4");
 }
 tk::Label* aboutWin::StaticText5() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText5"));
+    return ControlAs<tk::Label>("StaticText5");
 }
 tk::BevelButton* aboutWin::BevelButton1() const {
-    return static_cast<tk::BevelButton*>(ControlByName("BevelButton1"));
+    return ControlAs<tk::BevelButton>("BevelButton1");
 }
 tk::Label* aboutWin::StaticText6() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText6"));
+    return ControlAs<tk::Label>("StaticText6");
 }
 tk::Canvas* aboutWin::Canvas1() const {
-    return static_cast<tk::Canvas*>(ControlByName("Canvas1"));
+    return ControlAs<tk::Canvas>("Canvas1");
 }
 
 bool aboutWin::StaticText5_MouseDown(tk::RectControl& label, int64_t, int64_t) {

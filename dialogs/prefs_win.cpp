@@ -9,8 +9,7 @@ using dialog_design::Apply;
 // Creates a control, registers it under its name and gives it its design values.
 template <class T>
 T* Make(prefsWin& window, const char* name, const prefs_design::Design& design) {
-    window.AddControl(name, window.New<T>());
-    auto* control = static_cast<T*>(window.ControlByName(name));
+    T* control = window.NewControl<T>(name);
     Apply(*control, design);
     return control;
 }
@@ -49,46 +48,46 @@ void prefsWin::CreateControls0() {
 }
 
 tk::GroupBox* prefsWin::GroupBox1() const {
-    return static_cast<tk::GroupBox*>(ControlByName("GroupBox1"));
+    return ControlAs<tk::GroupBox>("GroupBox1");
 }
 tk::Label* prefsWin::StaticText1() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText1"));
+    return ControlAs<tk::Label>("StaticText1");
 }
 tk::PopupMenu* prefsWin::PopupMenu1() const {
-    return static_cast<tk::PopupMenu*>(ControlByName("PopupMenu1"));
+    return ControlAs<tk::PopupMenu>("PopupMenu1");
 }
 tk::GroupBox* prefsWin::GroupBox2() const {
-    return static_cast<tk::GroupBox*>(ControlByName("GroupBox2"));
+    return ControlAs<tk::GroupBox>("GroupBox2");
 }
 tk::Label* prefsWin::StaticText4() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText4"));
+    return ControlAs<tk::Label>("StaticText4");
 }
 tk::Label* prefsWin::StaticText5() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText5"));
+    return ControlAs<tk::Label>("StaticText5");
 }
 tk::TextField* prefsWin::EditField1() const {
-    return static_cast<tk::TextField*>(ControlByName("EditField1"));
+    return ControlAs<tk::TextField>("EditField1");
 }
 tk::TextField* prefsWin::EditField2() const {
-    return static_cast<tk::TextField*>(ControlByName("EditField2"));
+    return ControlAs<tk::TextField>("EditField2");
 }
 tk::Label* prefsWin::StaticText6() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText6"));
+    return ControlAs<tk::Label>("StaticText6");
 }
 tk::TextField* prefsWin::EditField3() const {
-    return static_cast<tk::TextField*>(ControlByName("EditField3"));
+    return ControlAs<tk::TextField>("EditField3");
 }
 tk::Label* prefsWin::StaticText61() const {
-    return static_cast<tk::Label*>(ControlByName("StaticText61"));
+    return ControlAs<tk::Label>("StaticText61");
 }
 tk::CheckBox* prefsWin::italicCheckBox() const {
-    return static_cast<tk::CheckBox*>(ControlByName("italicCheckBox"));
+    return ControlAs<tk::CheckBox>("italicCheckBox");
 }
 tk::PushButton* prefsWin::PushButton1() const {
-    return static_cast<tk::PushButton*>(ControlByName("PushButton1"));
+    return ControlAs<tk::PushButton>("PushButton1");
 }
 tk::PushButton* prefsWin::PushButton2() const {
-    return static_cast<tk::PushButton*>(ControlByName("PushButton2"));
+    return ControlAs<tk::PushButton>("PushButton2");
 }
 
 // Every new window starts from the record; the design texts and tick never survive.

@@ -110,8 +110,6 @@ Application* GetAppObject() {
 
 void RunFrameworkInitialization(const std::function<void()>& lateStartup) {
     QApplication::setApplicationName(QStringLiteral("sumDesk"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     InstallSignalHandlers();
     // A session that ends the loop some other way still saves the settings.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {

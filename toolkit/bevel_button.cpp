@@ -1,7 +1,5 @@
 #include "toolkit/bevel_button.h"
 
-#include <stdexcept>
-
 #include <QAbstractButton>
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,6 +7,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <stdexcept>
 
 #include "toolkit/application.h"
 #include "toolkit/qt_support.h"
@@ -95,8 +94,9 @@ class BevelButtonWidget : public QAbstractButton {
 
 BevelButton::BevelButton(Window& owner) : RectControl(owner) {
     if (!Registered())
-        throw std::logic_error("the bevel button extension is resolved at start-up, before any "
-                               "window is built");
+        throw std::logic_error(
+            "the bevel button extension is resolved at start-up, before any "
+            "window is built");
     auto* w = new BevelButtonWidget(*this);
     QObject::connect(w, &QAbstractButton::clicked, [this] { Push(); });
     SetWidget(w);

@@ -56,7 +56,6 @@ void MenuItem::SetVisible(bool v) {
 }
 
 void MenuItem::Append(MenuItem* child) {
-    child->parent_ = this;
     children_.emplace_back(child);
 }
 

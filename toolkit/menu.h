@@ -40,7 +40,6 @@ class MenuItem {
     MenuItem* Lookup(std::string_view name) const;
     size_t Count() const { return children_.size(); }
     MenuItem* Item(size_t index) const { return children_.at(index).get(); }
-    MenuItem* ParentItem() const { return parent_; }
 
     // Choosing the item: the application's handler bound to its name, else the standard edit
     // command of that name on the focused text control.
@@ -53,7 +52,6 @@ class MenuItem {
     void SyncAction();
     std::string name_, text_, shortcut_;
     bool autoEnable_ = false, visible_ = true;
-    MenuItem* parent_ = nullptr;
     std::vector<std::unique_ptr<MenuItem>> children_;
     QAction* action_ = nullptr;
 };

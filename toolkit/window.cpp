@@ -34,31 +34,17 @@ std::vector<Window*>& Registry() {
 // combinations (Ctrl, Alt, Meta) are not typed characters and give "".
 std::string KeyText(const QKeyEvent& ev) {
     if (ev.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
-    switch (ev.key()) {
-        case Qt::Key_Enter:
-            return std::string(1, '\x03');
-        case Qt::Key_Return:
-            return std::string(1, '\r');
-        case Qt::Key_Escape:
-            return std::string(1, '\x1b');
-        case Qt::Key_Delete:
-            return std::string(1, '\x7f');
-        case Qt::Key_Backspace:
-            return std::string(1, '\x08');
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return std::string(1, '\t');
-        case Qt::Key_Left:
-            return std::string(1, '\x1c');
-        case Qt::Key_Right:
-            return std::string(1, '\x1d');
-        case Qt::Key_Up:
-            return std::string(1, '\x1e');
-        case Qt::Key_Down:
-            return std::string(1, '\x1f');
-        default:
-            break;
-    }
+    static const struct {
+        int key;
+        char code;
+    } kCodes[] = {
+        {Qt::Key_Enter, '\x03'},  {Qt::Key_Return, '\r'},      {Qt::Key_Escape, '\x1b'},
+        {Qt::Key_Delete, '\x7f'}, {Qt::Key_Backspace, '\x08'}, {Qt::Key_Tab, '\t'},
+        {Qt::Key_Backtab, '\t'},  {Qt::Key_Left, '\x1c'},      {Qt::Key_Right, '\x1d'},
+        {Qt::Key_Up, '\x1e'},     {Qt::Key_Down, '\x1f'},
+    };
+    for (const auto& k : kCodes)
+        if (ev.key() == k.key) return std::string(1, k.code);
     const QString text = ev.text();
     if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127) return {};
     return FromQ(text.left(text.at(0).isHighSurrogate() ? 2 : 1));
@@ -90,7 +76,7 @@ class WindowWidget : public QMainWindow {
         // The toolkit decides; Qt only reports the request.
         event->ignore();
         if (owner_ && owner_->state_ == Window::State::Open && !IsQuitting())
-            owner_->CloseWithEvents(true, false);
+            owner_->CloseWithEvents(true);
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -195,7 +181,7 @@ class KeyRouter : public QObject {
     QPointer<QWidget> lastReceiver_;
 };
 
-void InstallKeyRouter() {
+void InstallWindowSupport() {
     static bool installed = false;
     if (installed || !qApp) return;
     installed = true;
@@ -216,7 +202,7 @@ void RequireMainThread() {
 // behaviour, and the key router would be installed from there.
 Window::Window() {
     RequireMainThread();
-    InstallKeyRouter();
+    InstallWindowSupport();
     widget_ = new WindowWidget(this);
     widget_->setCentralWidget(new ContentWidget(*this));
     widget_->setWindowTitle(QStringLiteral("Untitled"));
@@ -279,24 +265,13 @@ void Window::Show() {
     widget_->activateWindow();
 }
 
-void Window::SetVisible(bool visible) {
-    visible_ = visible;
-    if (state_ != State::Open || !widget_) return;
-    if (visible) {
-        if (!widget_->isVisible()) ApplyPlacement();
-        widget_->show();
-    } else {
-        widget_->hide();
-    }
-}
-
 void Window::Close() {
-    CloseWithEvents(false, false);
+    CloseWithEvents(false);
 }
 
-bool Window::CloseWithEvents(bool askCancel, bool appQuitting) {
+bool Window::CloseWithEvents(bool askCancel) {
     if (state_ != State::Open) return state_ != State::New;
-    if (askCancel && Guard([&] { return Event_CancelClose(appQuitting); }, false)) return false;
+    if (askCancel && Guard([&] { return Event_CancelClose(false); }, false)) return false;
     RaiseClose();
     Discard();
     return true;

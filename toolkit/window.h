@@ -57,7 +57,6 @@ class Window : public Designable {
     std::string Title() const;
     void SetTitle(const std::string& title);
     bool Visible() const { return visible_; }
-    void SetVisible(bool visible);
 
     MenuBar* GetMenuBar() const { return menuBar_; }
     void SetMenuBar(MenuBar* bar);
@@ -72,6 +71,17 @@ class Window : public Designable {
     }
     void AddControl(const std::string& name, RectControl* control);
     RectControl* ControlByName(std::string_view name) const;
+    // The registered control of that name, as its kind.
+    template <class T>
+    T* ControlAs(std::string_view name) const {
+        return static_cast<T*>(ControlByName(name));
+    }
+    // A new control of kind T, registered under its name.
+    template <class T>
+    T* NewControl(const std::string& name) {
+        AddControl(name, New<T>());
+        return ControlAs<T>(name);
+    }
     const std::vector<RectControl*>& Controls() const { return controls_; }
 
     void SetProperty(std::string_view key, const Value& value) override;
@@ -105,7 +115,7 @@ class Window : public Designable {
     QWidget* Content() const;
     // Runs the close sequence: CancelClose (when asked), Close event, then discards the window.
     // Returns false when CancelClose kept the window open.
-    bool CloseWithEvents(bool askCancel, bool appQuitting);
+    bool CloseWithEvents(bool askCancel);
     // Marks the window closing and raises its Close event, without discarding it yet.
     void RaiseClose();
     void Discard();
@@ -130,7 +140,7 @@ class Window : public Designable {
     int64_t placement_ = 0;
     int64_t minW_ = 64, minH_ = 64, maxW_ = 32000, maxH_ = 32000;
     std::vector<std::unique_ptr<RectControl>> owned_;  // owns every control
-    std::vector<RectControl*> controls_;                 // registered, in order
+    std::vector<RectControl*> controls_;               // registered, in order
     friend class WindowWidget;
 };
 
