@@ -46,8 +46,3 @@ bool App::LayoutSwitch_Action() {
     }
     return true;
 }
-
-const char* DecimalPatternFor(int64_t decimali) {
-    static const char* const patterns[] = {"-#", "-#.0", "-#.00", "-#.000", "-#.0000"};
-    return decimali >= 0 && decimali <= 4 ? patterns[decimali] : nullptr;
-}

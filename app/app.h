@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/settings_record.h"
 #include "toolkit/application.h"
 
-class App : public tk::Application {
+class App : public tk::Application, public SettingsRecord {
   public:
     // The application object registered with the toolkit; never creates one.
     static App& Instance();
@@ -22,27 +23,10 @@ class App : public tk::Application {
     void loadPrefs();
     void savePrefs();
 
-    // The settings record: all 0 or empty until the Open event fills it.
-    int64_t decimali = 0;
-    std::string descrizione;
-    std::string valore;
-    int64_t winTop = 0;
-    int64_t winLeft = 0;
-    int64_t winWidth = 0;
-    int64_t winHeight = 0;
-    int64_t tapeSize = 0;
-    std::string decimalFormat;
-    std::string totale;
-    double mem = 0.0;
-    std::string layout;
-    std::string italicTot;
-
   private:
     void setDefaults();
-    void readPrefsFile();
     void applyToWindow();
-};
 
-// The number pattern of a decimals choice ("-#" to "-#.0000"); nullptr outside 0 to 4, where
-// the pattern in force stays.
-const char* DecimalPatternFor(int64_t decimali);
+    // The settings file exists but could not be read: it is left as it is at quit.
+    bool keepPrefsFile_ = false;
+};

@@ -2,6 +2,7 @@
 // Shared by the tests that need the program's settings record, preferences file or calculator
 // window in a known state.
 
+#include <QByteArray>
 #include <QString>
 #include <typeinfo>
 
@@ -36,9 +37,11 @@ inline void ResetRecord() {
     a.italicTot.clear();
 }
 
+// Also ends any quit that ran, so the next test can quit again.
 inline void CloseAllWindows() {
     for (tk::Window* w : tk::OpenWindows()) w->Discard();
     Settle();
+    tk::ResetQuitState();
 }
 
 inline Window1* OpenCalculator() {
@@ -56,5 +59,19 @@ inline Window1* ShowEmptyCalculator() {
     w->LCD()->SetText("");
     return w;
 }
+
+// Points the preferences folder somewhere else for one test.
+class ConfigHome {
+  public:
+    explicit ConfigHome(const QString& path) : saved_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", path.toLocal8Bit());
+    }
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", saved_); }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+  private:
+    QByteArray saved_;
+};
 
 }  // namespace testing_support

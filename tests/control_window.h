@@ -62,12 +62,12 @@ class ControlTest : public ::testing::Test {
   protected:
     void SetUp() override {
         tk::BevelButton::RegisterControl();
-        tk::SetUnhandledExceptionReporter([this](const std::string& m) { reported.push_back(m); });
+        tk::SetMessageReporter([this](const std::string& m) { reported.push_back(m); });
     }
     void TearDown() override {
         for (tk::Window* w : tk::OpenWindows()) w->Close();
         Settle();
-        tk::SetUnhandledExceptionReporter(nullptr);
+        tk::SetMessageReporter(nullptr);
         EXPECT_TRUE(reported.empty()) << reported.front();
     }
 

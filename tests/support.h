@@ -27,7 +27,7 @@ inline void StartProgram() {
     static bool started = false;
     if (started) return;
     started = true;
-    tk::SetUnhandledExceptionReporter([](const std::string& m) { ReportedErrors().push_back(m); });
+    tk::SetMessageReporter([](const std::string& m) { ReportedErrors().push_back(m); });
     EarlyStartup();
     tk::RunFrameworkInitialization(LateStartup);
 }

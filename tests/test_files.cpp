@@ -1,5 +1,7 @@
 // Text files by line and the folders they live in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +122,79 @@ TEST_F(FilesTest, OpeningWhatIsNotAReadableFileThrowsWithThePath) {
             EXPECT_NE(std::string(e.what()).find(Path(name)), std::string::npos) << e.what();
         }
     }
+}
+
+// Whatever stands at the path, reading returns at once: a pipe with no writer or an endless
+// device would otherwise stall the program before it shows a window.
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNeverWaitedFor) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", Path("zero").c_str()), 0);
+    ASSERT_EQ(::symlink(Path("pipe").c_str(), Path("to-pipe").c_str()), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    ::alarm(30);  // a blocked read fails the test instead of hanging it
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"pipe", "named pipe"},
+                 {"zero", "device"},
+                 {"to-pipe", "named pipe"},
+                 {"folder", "folder"},
+                 {"missing", "No such file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            tk::GetFolderItem(Path(c.name)).OpenAsTextFile();
+            ADD_FAILURE() << "read";
+        } catch (const tk::IOException& e) {
+            EXPECT_EQ(e.Path(), Path(c.name));
+            EXPECT_NE(e.Reason().find(c.reason), std::string::npos) << e.Reason();
+        }
+    }
+    ::alarm(0);
+}
+
+TEST_F(FilesTest, AtMostTheBoundIsRead) {
+    WriteBytes("big.txt", std::string(tk::kMaxTextFileBytes - 2, 'a') + "\nbcdef\nmore\n");
+    auto in = tk::GetFolderItem(Path("big.txt")).OpenAsTextFile();
+    EXPECT_EQ(in->ReadLine().size(), tk::kMaxTextFileBytes - 2);
+    EXPECT_EQ(in->ReadLine(), "b") << "cut at the bound";
+    EXPECT_EQ(in->ReadLine(), "");
+    EXPECT_TRUE(in->EndOfFile());
+}
+
+// Writing puts a regular file in place, and only ever replaces one.
+TEST_F(FilesTest, WritingRefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", Path("null").c_str()), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    for (const char* name : {"pipe", "null", "folder"}) {
+        SCOPED_TRACE(name);
+        struct stat before {};
+        ASSERT_EQ(::lstat(Path(name).c_str(), &before), 0);
+        EXPECT_THROW(tk::GetFolderItem(Path(name)).CreateTextFile(), tk::IOException);
+        struct stat after {};
+        ASSERT_EQ(::lstat(Path(name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+TEST_F(FilesTest, WritingThroughALinkReplacesItsFileAndKeepsTheLink) {
+    WriteBytes("real.txt", "old\n");
+    ASSERT_EQ(::chmod(Path("real.txt").c_str(), 0604), 0);
+    ASSERT_EQ(::symlink("real.txt", Path("link.txt").c_str()), 0);
+    auto out = tk::GetFolderItem(Path("link.txt")).CreateTextFile();
+    out->WriteLine("new");
+    out->Close();
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes("real.txt"), "new\n");
+    ASSERT_EQ(::stat(Path("real.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u) << "the file keeps its permissions";
 }
 
 TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {

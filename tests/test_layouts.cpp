@@ -74,7 +74,9 @@ class Layouts : public ::testing::Test {
 
     // Starts the program's settings and window as a run would: from a file with that layout
     // line, or from the defaults when there is none.
+    // A new run: the quit of the one before is over.
     Window1* Start(const char* layoutLine) {
+        tk::ResetQuitState();
         if (layoutLine) WritePrefs(layoutLine);
         App::Instance().loadPrefs();
         Settle();

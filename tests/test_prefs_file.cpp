@@ -114,7 +114,8 @@ std::vector<ReadCase> ReadCases() {
     return {
         {"missing", false, "", 1, "-#.##", "Description", "Value", "Tot.", 24, 50, kScreenDefault,
          990, 690, "left", "", 10},
-        {"empty", true, "", 0, "-#", "", "", "", 0, 0, 0, 0, 0, "", "no", 495},
+        // A top of 0 would put the menu bar above the screen: the default position instead.
+        {"empty", true, "", 0, "-#", "", "", "", 0, 50, kScreenDefault, 0, 0, "", "no", 495},
         {"ends_after_window_record", true,
          Lines({"#", "3.0", "#", "#", "2\tyes", "#", "#", kPrinter, "#", "#", kWindow}), 2, "-#.00",
          "Desc", "Val", "Total", 30, 60, 100, 990, 690, "", "yes", 495},
@@ -132,8 +133,8 @@ std::vector<ReadCase> ReadCases() {
          File30("2\tno", kPrinter, kWindow, "left", "2.5 "), 2, "-#.00", "Desc", "Val", "Total", 30,
          60, 100, 990, 690, "left", "no", 10},
         {"fractions_cut_toward_zero", true,
-         File30("2.9\tyes", "D\tV\tT\t30.9", "12.9\t-3.9\t990.5\t690.99", "left"), 2, "-#.00", "D",
-         "V", "T", 30, 12, -3, 990, 690, "left", "yes", 10},
+         File30("2.9\tyes", "D\tV\tT\t30.9", "112.9\t-3.9\t990.5\t690.99", "left"), 2, "-#.00", "D",
+         "V", "T", 30, 112, -3, 990, 690, "left", "yes", 10},
         {"letters_in_numbers", true, File30("3x\tyes", "D\tV\tT\tabc", "60px\tx\t\t690", "left"), 3,
          "-#.000", "D", "V", "T", 0, 60, 0, 0, 690, "left", "yes", 10},
         {"tab_inside_a_text_shifts_fields", true,
@@ -158,9 +159,8 @@ std::vector<ReadCase> ReadCases() {
         {"wholly_off_every_screen_falls_back", true,
          File30("1\tno", kPrinter, "5000\t6000\t990\t690", "left"), 1, "-#.0", "Desc", "Val",
          "Total", 30, 50, kScreenDefault, 990, 690, "left", "no", 10},
-        {"partly_on_screen_is_kept", true,
-         File30("1\tno", kPrinter, "-300\t-500\t990\t690", "left"), 1, "-#.0", "Desc", "Val",
-         "Total", 30, -300, -500, 990, 690, "left", "no", 10},
+        {"partly_on_screen_is_kept", true, File30("1\tno", kPrinter, "300\t-500\t990\t690", "left"),
+         1, "-#.0", "Desc", "Val", "Total", 30, 300, -500, 990, 690, "left", "no", 10},
     };
 }
 
@@ -344,18 +344,6 @@ TEST_F(PrefsFile, UnreadableFileIsReportedAndTheWindowOpensWithDefaults) {
     EXPECT_EQ(w->Left(), DefaultLeft());
     EXPECT_EQ(w->Slider1()->Value(), 24);
 }
-
-// Points the preferences folder somewhere else for one test.
-class ConfigHome {
-  public:
-    explicit ConfigHome(const QString& path) : saved_(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", path.toLocal8Bit());
-    }
-    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", saved_); }
-
-  private:
-    QByteArray saved_;
-};
 
 TEST_F(PrefsFile, MissingFolderIsCreatedAtQuit) {
     QTemporaryDir dir;

@@ -99,15 +99,15 @@ class WindowLifecycle : public ::testing::Test {
         Log().clear();
         LoggingWindow::failInCreateControls = false;
         LoggingWindow::refuseClose = false;
-        tk::SetUnhandledExceptionReporter(
-            [this](const std::string& message) { reported.push_back(message); });
+        tk::SetMessageReporter([this](const std::string& message) { reported.push_back(message); });
         tk::RegisterAppObject(&app);
+        tk::ResetQuitState();
     }
     void TearDown() override {
         for (tk::Window* w : tk::OpenWindows()) w->Discard();
         Settle();
         tk::RegisterAppObject(nullptr);
-        tk::SetUnhandledExceptionReporter(nullptr);
+        tk::SetMessageReporter(nullptr);
     }
     QuitLoggingApp app;
     std::vector<std::string> reported;
@@ -181,6 +181,18 @@ TEST_F(WindowLifecycle, QuitClosesEveryWindowBeforeTheApplicationsCloseAndJoinsN
     EXPECT_EQ(Log(), (std::vector<std::string>{"CancelClose quit", "Close open=yes",
                                                "App.Close window open=yes"}));
     EXPECT_EQ(tk::FindOpenWindow(typeid(LoggingWindow)), nullptr);
+}
+
+// Between a finished quit and the end of the loop, events may still ask to quit (a signal, a
+// close box): the application's Close, which saves the settings, must not run again.
+TEST_F(WindowLifecycle, AQuitAfterTheFirstHasRunDoesNothing) {
+    LoggingWindow::Instance();
+    tk::Quit(0);
+    LoggingWindow::Instance();
+    Log().clear();
+    tk::Quit(0);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_NE(tk::FindOpenWindow(typeid(LoggingWindow)), nullptr);
 }
 
 TEST_F(WindowLifecycle, RefusedCloseStopsTheQuit) {

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -30,11 +32,24 @@ std::function<void(const std::string&)>& Reporter() {
     return reporter;
 }
 bool g_quitting = false;
-bool g_closed = false;  // the application's Close event has run
+bool g_quitDone = false;  // a quit has run; the loop is on its way out
+bool g_closed = false;    // the application's Close event has run
+// The box that tells of a failed Close event; a signal dismisses it so the quit ends.
+QPointer<QMessageBox> g_quitBox;
 
-// SIGTERM, SIGINT and SIGHUP quit like the Quit command, so settings are saved.
+void QuitWith(int code, bool interactive);
+
+// SIGTERM, SIGINT and SIGHUP quit like the Quit command, so settings are saved. Until the
+// program has started (its Open event has run) there is nothing to save, and the event loop
+// may not be turning yet: the signal then ends the process at once, as if unhandled.
+volatile sig_atomic_t g_started = 0;
 int g_signalPipe[2] = {-1, -1};
-void OnSignal(int) {
+void OnSignal(int sig) {
+    if (!g_started) {
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
     const char c = 1;
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
 }
@@ -44,13 +59,67 @@ void InstallSignalHandlers() {
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char c;
         [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
-        Quit(0);
+        if (g_quitBox) {
+            g_quitBox->reject();
+            return;
+        }
+        QuitWith(0, false);
     });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+std::string MessageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "unknown error";
+}
+
+void ToStderr(const std::string& text) {
+    std::fprintf(stderr, "sumDesk: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+// The window a message belongs in front of: the active one, else the newest one shown.
+QWidget* FrontWindow() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    const std::vector<Window*> open = OpenWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->IsOpen() && (*it)->NativeWindow() && (*it)->NativeWindow()->isVisible())
+            return (*it)->NativeWindow();
+    return nullptr;
+}
+
+QMessageBox* MakeBox(QMessageBox::Icon icon, const QString& text, QWidget* parent) {
+    auto* box = new QMessageBox(icon, QStringLiteral("sumDesk"), text, QMessageBox::Ok, parent);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    AddApplicationShortcuts(box);
+    return box;
+}
+
+// A box the program goes on beside: QMessageBox is application-modal unless told otherwise.
+// It is shown once the current event is done, so that a window built in that event is
+// already up and the box lands in front of it, also where no window manager stacks them.
+void ShowModeless(QMessageBox::Icon icon, const std::string& text) {
+    if (!qApp) return;
+    const QString shown = ToQ(text);
+    QMetaObject::invokeMethod(
+        qApp,
+        [icon, shown] {
+            QMessageBox* box = MakeBox(icon, shown, FrontWindow());
+            box->setWindowModality(Qt::NonModal);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->show();
+            box->raise();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -113,15 +182,16 @@ void RunFrameworkInitialization(const std::function<void()>& lateStartup) {
     InstallSignalHandlers();
     // A session that ends the loop some other way still saves the settings.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-        if (!g_closed) Quit(0);
+        if (!g_closed) QuitWith(0, false);
     });
     if (lateStartup) lateStartup();
 }
 
 int RuntimeRun() {
-    g_closed = false;
+    ResetQuitState();
     QTimer::singleShot(0, [] {
         if (Application* app = GetAppObject()) GuardVoid([&] { app->Event_Open(); });
+        g_started = 1;
     });
     return QApplication::exec();
 }
@@ -130,8 +200,33 @@ bool IsQuitting() {
     return g_quitting;
 }
 
+void ResetQuitState() {
+    g_quitting = false;
+    g_quitDone = false;
+    g_closed = false;
+}
+
 void Quit(int code) {
-    if (g_quitting) return;  // joins the quit under way
+    QuitWith(code, true);
+}
+
+namespace {
+
+// A failed Close event (settings that could not be saved) must not pass unnoticed: the user
+// dismisses the message before the program ends, or reads it on stderr after a signal.
+void ReportQuitFailure(const std::exception_ptr& error, bool interactive) {
+    const std::string message = MessageOf(error);
+    ToStderr(message);
+    if (Reporter()) return Reporter()(message);
+    if (!interactive || !qApp) return;
+    QMessageBox* box = MakeBox(QMessageBox::Critical, ToQ(message), FrontWindow());
+    g_quitBox = box;
+    box->exec();
+    delete box;
+}
+
+void QuitWith(int code, bool interactive) {
+    if (g_quitting || g_quitDone) return;  // joins the quit under way, or the one that ran
     g_quitting = true;
     const std::vector<Window*> windows = OpenWindows();
     for (Window* w : windows) {
@@ -144,37 +239,38 @@ void Quit(int code) {
     // Windows still count as open while the application's Close event runs.
     for (Window* w : windows)
         if (w->IsOpen() && !w->IsClosing()) w->RaiseClose();
-    if (Application* app = GetAppObject()) GuardVoid([&] { app->Event_Close(); });
+    if (Application* app = GetAppObject()) {
+        try {
+            app->Event_Close();
+        } catch (...) {
+            ReportQuitFailure(std::current_exception(), interactive);
+            if (code == 0) code = 1;
+        }
+    }
     g_closed = true;
+    g_quitDone = true;
     for (Window* w : OpenWindows()) w->Discard();
     QCoreApplication::exit(code);
     g_quitting = false;
 }
 
-void SetUnhandledExceptionReporter(std::function<void(const std::string&)> reporter) {
+}  // namespace
+
+void SetMessageReporter(std::function<void(const std::string&)> reporter) {
     Reporter() = std::move(reporter);
 }
 
 void ReportUnhandledException(const std::exception_ptr& error) {
-    std::string message = "unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-    }
-    std::fprintf(stderr, "sumDesk: unhandled error: %s\n", message.c_str());
-    std::fflush(stderr);
-    if (Reporter()) {
-        Reporter()(message);
-        return;
-    }
-    if (!qApp) return;
-    // Not modal: the program goes on while the message is up.
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("sumDesk"),
-                                QStringLiteral("An error occurred: %1").arg(ToQ(message)));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    const std::string message = MessageOf(error);
+    ToStderr("unhandled error: " + message);
+    if (Reporter()) return Reporter()(message);
+    ShowModeless(QMessageBox::Critical, "An error occurred: " + message);
+}
+
+void ShowMessage(const std::string& text) {
+    ToStderr(text);
+    if (Reporter()) return Reporter()(text);
+    ShowModeless(QMessageBox::Warning, text);
 }
 
 }  // namespace tk

@@ -59,15 +59,23 @@ int RuntimeRun();
 
 // Closes every open window (each CancelClose may refuse, which stops the quit), raises their
 // Close events, then the application's Close event, then leaves the event loop. A call made
-// while a quit is under way joins it.
+// while a quit is under way joins it; once a quit has run, later calls do nothing.
+// When the application's Close event fails, the user is told (a message box to dismiss; on
+// stderr when the quit came from a signal) and the exit code is 1 instead of 0.
 void Quit(int code = 0);
 bool IsQuitting();
+// Tests that quit more than once in one process start each quit anew with this.
+void ResetQuitState();
 
 // The one place where an error escaping the program's code stops: reported on stderr and in a
-// message box, and the program goes on.
+// message box that does not block the program, and the program goes on.
 void ReportUnhandledException(const std::exception_ptr& error);
-// Tests replace the message box (the report still reaches stderr). Empty restores it.
-void SetUnhandledExceptionReporter(std::function<void(const std::string& message)> reporter);
+// A message for the user, in a box in front of the window in front that does not block the
+// program (and on stderr).
+void ShowMessage(const std::string& text);
+// Tests take every message (errors, quit failures, ShowMessage) instead of the boxes; stderr
+// still gets them. Empty restores the boxes.
+void SetMessageReporter(std::function<void(const std::string& message)> reporter);
 
 // Runs f, stopping any exception at the toolkit boundary. Returns fallback when f throws.
 template <class F, class R = decltype(std::declval<F>()())>

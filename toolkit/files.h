@@ -1,16 +1,29 @@
 #pragma once
 // Files and folders by path, and line-based text streams.
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace tk {
 
+// A file operation that failed: the path it was on and the system's reason, in plain words.
 class IOException : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    IOException(const std::string& path, const std::string& reason)
+        : std::runtime_error(path + ": " + reason), path_(path), reason_(reason) {}
+    const std::string& Path() const { return path_; }
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    std::string path_;
+    std::string reason_;
 };
+
+// Text files are read whole up to this many bytes; anything past it is not read. The program's
+// own files are a few hundred bytes, and a bound keeps a huge or endless file from stalling it.
+constexpr size_t kMaxTextFileBytes = 64 * 1024;
 
 class TextInputStream {
   public:
@@ -19,10 +32,15 @@ class TextInputStream {
     virtual std::string ReadLine() = 0;
     virtual bool EndOfFile() const = 0;
     virtual void Close() = 0;
+
+    // A stream over bytes already in memory, read exactly as a file holding them would be.
+    static std::unique_ptr<TextInputStream> FromBytes(std::string bytes);
 };
 
-// Writes to a temporary file beside the target and puts it in place on Close, so an
-// interrupted write leaves the earlier file whole. Dropped without Close: nothing changes.
+// Collects the lines and puts the whole file in place on Close, through a temporary file
+// beside it, so an interrupted or failed write leaves the earlier file whole. Where the folder
+// refuses a new file but the file itself may be written, Close writes it in place instead.
+// Dropped without Close: nothing changes.
 class TextOutputStream {
   public:
     virtual ~TextOutputStream();
@@ -40,16 +58,21 @@ class FolderItem {
     // The item of that name in this folder, whether or not it exists.
     FolderItem Child(const std::string& name) const;
     FolderItem Parent() const;
+    // Links are followed: a link to a missing item does not exist.
     bool Exists() const;
     bool IsFolder() const;
     // The full path; a folder's ends with "/".
     std::string AbsolutePath() const;
     std::string Name() const;
 
-    // Throws IOException when the file cannot be opened.
+    // Reads the file, at most kMaxTextFileBytes of it, without ever waiting: only a regular
+    // file (links followed) is read. Throws IOException when it cannot be opened or read, or
+    // is something else (a folder, a pipe, a device).
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;
-    // Replaces any file of that name when the stream is closed. Throws IOException when the
-    // file cannot be created.
+    // Creates or replaces the file when the stream is closed; only ever a regular file (a link
+    // to one is followed and kept). Throws IOException at once when something other than a
+    // regular file stands at the path or the folder is missing. A temporary file left beside it
+    // by an interrupted earlier write is removed on Close.
     std::unique_ptr<TextOutputStream> CreateTextFile() const;
     // Creates the folder and any missing folders above it. Throws IOException on failure.
     void CreateAsFolder() const;

@@ -297,7 +297,7 @@ void Window::Discard() {
 
 // ---- geometry of the content area ----
 
-int Window::MenuBarHeight() const {
+int64_t Window::MenuBarHeight() const {
     if (!widget_ || !menuBar_ || !menuBarVisible_) return 0;
     QMenuBar* bar = widget_->menuBar();
     return bar->isVisibleTo(widget_) ? bar->sizeHint().height() : 0;
@@ -320,7 +320,12 @@ void Window::SetContentGeometry(int64_t left, int64_t top, int64_t width, int64_
     if (!widget_) return;
     width = std::clamp(width, minW_, std::max(minW_, maxW_));
     height = std::clamp(height, minH_, std::max(minH_, maxH_));
-    const int mb = MenuBarHeight();
+    // Qt keeps geometry in int and adds sizes to positions: far beyond any screen, a position
+    // is as good as this one.
+    constexpr int64_t kFar = 1 << 24;
+    left = std::clamp(left, -kFar, kFar);
+    top = std::clamp(top, -kFar, kFar);
+    const int mb = int(MenuBarHeight());
     widget_->settingGeometry_ = true;
     widget_->codeSize_ = QSize(int(width), int(height) + mb);
     // Qt holds a fixed-size window to its fixed size: a window the user may not resize takes
@@ -348,7 +353,7 @@ void Window::SetHeight(int64_t v) {
 
 void Window::ApplySizeLimits() {
     if (!widget_) return;
-    const int mb = MenuBarHeight();
+    const int mb = int(MenuBarHeight());
     if (!resizeable_) {
         widget_->setFixedSize(int(Width()), int(Height()) + mb);
         return;
@@ -414,15 +419,19 @@ void Window::SetMenuBar(MenuBar* bar) {
 // Windows without a bar of their own still answer the application's shortcuts.
 void Window::InstallMenuBar() {
     if (menuBar_ || !widget_) return;
+    AddApplicationShortcuts(widget_);
+}
+
+void AddApplicationShortcuts(QWidget* widget) {
     Application* app = GetAppObject();
-    if (!app || !app->GetMenuBar()) return;
+    if (!widget || !app || !app->GetMenuBar()) return;
     std::vector<MenuItem*> stack{app->GetMenuBar()};
     while (!stack.empty()) {
         MenuItem* item = stack.back();
         stack.pop_back();
         for (size_t i = 0; i < item->Count(); ++i) stack.push_back(item->Item(i));
         if (item != app->GetMenuBar() && item->Count() == 0 && !item->IsSeparator())
-            widget_->addAction(item->NativeAction());
+            widget->addAction(item->NativeAction());
     }
 }
 

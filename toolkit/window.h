@@ -54,6 +54,9 @@ class Window : public Designable {
     void SetWidth(int64_t v);
     void SetHeight(int64_t v);
 
+    // The height of the window's menu bar above the content area; 0 when it shows none.
+    int64_t MenuBarHeight() const;
+
     std::string Title() const;
     void SetTitle(const std::string& title);
     bool Visible() const { return visible_; }
@@ -127,7 +130,6 @@ class Window : public Designable {
     void ApplyPlacement();
     void ApplyTabOrder();
     void InstallMenuBar();
-    int MenuBarHeight() const;
     void SetContentGeometry(int64_t left, int64_t top, int64_t width, int64_t height);
 
     WindowWidget* widget_ = nullptr;
@@ -148,6 +150,9 @@ class Window : public Designable {
 // until its Close event has run.
 Window* FindOpenWindow(const std::type_info& type);
 std::vector<Window*> OpenWindows();
+
+// Gives the widget the application's menu shortcuts, so that they work while it is in front.
+void AddApplicationShortcuts(QWidget* widget);
 
 // The single-instance accessor: the open window of class T, or a new one built completely.
 template <class T>

@@ -7,129 +7,8 @@
 # usage: run_e2e.sh path/to/sumDesk
 
 set -u
-# shellcheck source=scripts/xvfb.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
-
-PROG=$(readlink -f "${1:?usage: run_e2e.sh path/to/sumDesk}")
-[ -x "$PROG" ] || { echo "FAIL: $PROG is not an executable"; exit 1; }
-for tool in Xvfb xdotool xwininfo xdpyinfo xprop xclip; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/sumdesk-e2e.XXXXXX")
-CONFIG="$WORK/config"
-PREFS="$CONFIG/sumDesk3.prefs"
-mkdir -p "$WORK/home"
-XVFB_PID="" WM_PID="" APP_PID=""
-LATE_FAILURES=0
-TAB=$'\t'
-
-cleanup() {
-    for pid in $APP_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null; done
-    for pid in $APP_PID $WM_PID $XVFB_PID; do wait "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-say() { echo "$*"; }
-ok() { echo "  ok: $*"; }
-fail() {
-    echo "  FAIL: $*"
-    if [ -s "$WORK/app.log" ]; then sed 's/^/    program: /' "$WORK/app.log"; fi
-    if [ -f "$PREFS" ]; then sed 's/^/    prefs: /' "$PREFS"; fi
-    exit 1
-}
-expect_eq() {  # what, got, want
-    if [ "$2" = "$3" ]; then ok "$1: $2"; else fail "$1: got '$2', want '$3'"; fi
-}
-
-# ---- the X server ----
-
-
-# ---- the program ----
-
-WID=""
-start_program() {
-    HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb "$PROG" >"$WORK/app.log" 2>&1 &
-    APP_PID=$!
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^sumDesk$' 2>/dev/null | head -1)
-    [ -n "$WID" ] || fail "no sumDesk window appeared"
-    read_geometry
-}
-
-# The X window holds the menu bar above the content area, which is 990 x 690; the program
-# stores the content area's position.
-X="" Y="" W="" H="" MENU="" LEFT="" TOP=""
-read_geometry() {
-    local previous="" now="" _
-    for _ in $(seq 50); do
-        now=$(xwininfo -id "$WID" 2>/dev/null |
-            awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                 /^  Width:/ {w=$NF} /^  Height:/ {h=$NF} /Map State/ {m=$NF}
-                 END {print x, y, w, h, m}')
-        # Placing and framing may take a few round trips; two equal reads mean it is done.
-        [ "$now" = "$previous" ] && [ "${now##* }" = "IsViewable" ] && break
-        previous=$now
-        sleep 0.1
-    done
-    read -r X Y W H _ <<<"$now"
-    MENU=$((H - 690))
-    LEFT=$X
-    TOP=$((Y + MENU))
-    [ "$W" = 990 ] || fail "window is $W wide, not 990"
-    [ "$MENU" -gt 5 ] && [ "$MENU" -lt 80 ] || fail "window is $H high: no menu bar above 690"
-}
-
-activate() {  # [window id], the calculator by default
-    local id=${1:-$WID}
-    if [ -n "$WM_PID" ]; then
-        xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
-    else
-        xdotool windowfocus --sync "$id"
-    fi
-}
-
-# A click at a point of the content area.
-click() { xdotool mousemove --sync $((X + $1)) $((Y + MENU + $2)) click 1; }
-keys() {
-    activate
-    xdotool key --clearmodifiers --delay 60 "$@"
-}
-
-# The display's text, copied to the clipboard with the Edit menu's shortcuts.
-display_text() {  # [keypad group's left edge], 10 in the left layout
-    local group=${1:-10}
-    click $((group - 10 + 28 + 205)) $((28 + 35))
-    keys ctrl+a ctrl+c
-    # The copy reaches the clipboard once the program has handled the keys.
-    local text="" _
-    for _ in $(seq 30); do
-        text=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && break
-        sleep 0.1
-    done
-    printf '%s\n' "$text"
-}
-
-wait_for_exit() {  # how it was asked to end
-    local status _
-    for _ in $(seq 150); do
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$APP_PID" 2>/dev/null && fail "$1: the program is still running"
-    wait "$APP_PID"
-    status=$?
-    APP_PID=""
-    if [ "$status" = 0 ]; then
-        ok "$1: the program ended with status 0"
-    else
-        # The file is checked all the same; the run fails at the end.
-        echo "  FAIL: $1: the program ended with status $status"
-        sed 's/^/    program: /' "$WORK/app.log"
-        LATE_FAILURES=$((LATE_FAILURES + 1))
-    fi
-}
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 line() { sed -n "$1p" "$PREFS"; }
 
@@ -241,13 +120,7 @@ say "X server on $DISPLAY, 1600 x 1000"
 run_pass "no window manager"
 
 if command -v openbox >/dev/null; then
-    HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/wm-config" openbox --sm-disable >"$WORK/wm.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    kill -0 "$WM_PID" 2>/dev/null || { echo "FAIL: openbox did not start"; exit 1; }
+    start_wm
     run_pass "openbox"
 else
     say "openbox is not installed: the pass under a window manager is skipped"

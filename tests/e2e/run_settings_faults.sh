@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# End to end: the built program with a settings file it cannot use and with saves that fail.
+# It must start with its defaults and say so in a message that does not block it and stands in
+# front of the calculator; leave what it could not read exactly as it was; end at a signal at
+# any point of its start; and never let a failed save pass: a message box to dismiss and a
+# non-zero exit status, or the reason on stderr after a signal. Runs without and with a window
+# manager.
+#
+# usage: run_settings_faults.sh path/to/sumDesk
+
+set -u
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# What stands at a path, links not followed.
+describe() {
+    if [ -L "$1" ]; then echo "link to $(readlink "$1")"; else stat -c '%F %a %s' "$1" 2>&1; fi
+}
+
+# The message box is in front of the calculator: higher in the stacking order of the window
+# manager's client list, or of the root's children where there is no window manager.
+expect_in_front() {  # box
+    local box=$1 order
+    if [ -n "$WM_PID" ]; then
+        order=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' |
+            while read -r id; do printf '%d\n' "$id"; done | tac)
+    else
+        order=$(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}' |
+            while read -r id; do printf '%d\n' "$id"; done)
+    fi
+    # Top-most first: the box must come before the calculator.
+    local first
+    first=$(printf '%s\n' "$order" | grep -x -e "$box" -e "$WID" | head -1)
+    [ "$first" = "$box" ] || fail "the message box is behind the calculator"
+    ok "the message box stands in front of the calculator"
+}
+
+wait_for_box() {  # what it is for
+    local box="" _
+    for _ in $(seq 100); do
+        box=$(message_box)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "$1: no message box appeared"
+    echo "$box"
+}
+
+# ---- a settings path that cannot be read ----
+
+unreadable_start() {  # label, how to make it
+    local label=$1 make=$2 before box
+    rm -rf "$CONFIG"
+    mkdir -p "$CONFIG"
+    eval "$make"
+    before=$(describe "$PREFS")
+    say "[$PASS] start with the settings path $label"
+    start_program
+    expect_eq "default place of the content area" "$LEFT,$TOP" "355,50"
+    box=$(wait_for_box "$label")
+    expect_in_front "$box"
+    grep -q "could not be read" "$WORK/app.log" || fail "stderr does not say what failed"
+    # The calculator works while the message is up: 12+3= clicked and typed.
+    click $((138 + 40)) $((476 + 40))
+    keys plus 3
+    click $((358 + 40)) $((476 + 86))
+    expect_eq "display after 2+3= with the message up" "$(display_text)" "5"
+    [ -n "$(message_box)" ] || fail "the message went away by itself"
+    keys ctrl+q
+    wait_for_end "Ctrl+Q with the message up"
+    expect_eq "exit status" "$STATUS" 0
+    expect_eq "what stands at the settings path" "$(describe "$PREFS")" "$before"
+}
+
+# ---- signals while it starts ----
+
+signal_while_starting() {
+    local delay before
+    rm -rf "$CONFIG"
+    mkdir -p "$CONFIG"
+    mkfifo "$PREFS"
+    before=$(describe "$PREFS")
+    say "[$PASS] SIGTERM at points of the start, with a named pipe as the settings path"
+    for delay in 0 0.02 0.05 0.1 0.2 0.4 0.8; do
+        HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb "$PROG" \
+            >"$WORK/app.log" 2>&1 &
+        APP_PID=$!
+        sleep "$delay"
+        kill -TERM "$APP_PID"
+        wait_for_end "SIGTERM after ${delay}s"
+    done
+    ok "every start ended at the signal"
+    expect_eq "what stands at the settings path" "$(describe "$PREFS")" "$before"
+}
+
+# ---- saves that fail ----
+
+# The folder cannot be made: a file stands where a folder of its path should be.
+failed_save_setup() {
+    rm -rf "$CONFIG" "$WORK/blocked"
+    echo "not a folder" >"$WORK/blocked"
+    CONFIG_SAVED=$CONFIG
+    CONFIG="$WORK/blocked/config"
+}
+failed_save_done() {
+    CONFIG=$CONFIG_SAVED
+    expect_eq "the file in the way" "$(cat "$WORK/blocked")" "not a folder"
+}
+
+failed_save_quit() {  # how: keys or close box
+    local how=$1 box
+    failed_save_setup
+    say "[$PASS] a save that fails, quit by $how"
+    start_program
+    case $how in
+    ctrl+q) keys ctrl+q ;;
+    menu)
+        activate
+        # The File menu opens on its first item, Quit.
+        xdotool key --clearmodifiers alt+f
+        sleep 0.3
+        xdotool key --clearmodifiers Return
+        ;;
+    "the close box") keys alt+F4 ;;
+    esac
+    box=$(wait_for_box "$how")
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before the message was read"
+    grep -q "could not be saved" "$WORK/app.log" || fail "stderr does not say what failed"
+    grep -q "blocked/config/sumDesk3.prefs" "$WORK/app.log" || fail "the message names no file"
+    if [ -n "$WM_PID" ]; then xdotool windowactivate --sync "$box" >/dev/null 2>&1; else
+        xdotool windowfocus --sync "$box"; fi
+    xdotool key --clearmodifiers Return
+    wait_for_end "the message dismissed"
+    [ "$STATUS" != 0 ] || fail "a failed save ended with status 0"
+    ok "a failed save ends with status $STATUS"
+    failed_save_done
+}
+
+failed_save_signal() {
+    failed_save_setup
+    say "[$PASS] a save that fails, ended by SIGTERM"
+    start_program
+    kill -TERM "$APP_PID"
+    wait_for_end "SIGTERM"
+    [ "$STATUS" != 0 ] || fail "a failed save ended with status 0"
+    ok "a failed save ends with status $STATUS"
+    grep -q "could not be saved" "$WORK/app.log" || fail "stderr does not say what failed"
+    failed_save_done
+}
+
+# A full disk: the program runs in a mount namespace of its own where its configuration home
+# is a tiny file system, filled up once the program has read its settings.
+full_disk() {
+    unshare -m true 2>/dev/null || { say "[$PASS] no mount namespace here: full disk skipped"; return; }
+    rm -rf "$CONFIG"
+    mkdir -p "$CONFIG"
+    say "[$PASS] a save on a full disk"
+    local settings
+    settings=$(printf '%s\n' "# sumDesk's preferences version" 3.0 '#' '#' "1${TAB}no" '#' '#' \
+        "Description${TAB}Value${TAB}Tot.${TAB}24" '#' '#' "50${TAB}355${TAB}990${TAB}690" '#' '#' \
+        left '#' '#EOF')
+    START_PREFIX=(unshare -m sh -c "mount -t tmpfs -o size=32k tmpfs '$CONFIG' &&
+        printf '%s\n' \"\$0\" >'$PREFS' && exec \"\$@\"" "$settings")
+    start_program
+    START_PREFIX=()
+    # Fill the disk from inside the program's namespace.
+    nsenter -t "$APP_PID" -m sh -c "cat /dev/zero >'$CONFIG/filler' 2>/dev/null; true"
+    keys ctrl+l ctrl+q
+    local box
+    box=$(wait_for_box "full disk")
+    grep -q "No space left on device" "$WORK/app.log" || fail "stderr does not give the reason"
+    local kept
+    kept=$(nsenter -t "$APP_PID" -m cat "$PREFS")
+    expect_eq "the old file, whole" "$kept" "$settings"
+    if [ -n "$WM_PID" ]; then xdotool windowactivate --sync "$box" >/dev/null 2>&1; else
+        xdotool windowfocus --sync "$box"; fi
+    xdotool key --clearmodifiers Return
+    wait_for_end "full disk"
+    [ "$STATUS" != 0 ] || fail "a failed save ended with status 0"
+    ok "a save on a full disk ends with status $STATUS"
+}
+
+# ---- window records far off ----
+
+window_record() {  # top left
+    rm -rf "$CONFIG"
+    mkdir -p "$CONFIG"
+    printf '%s\n' "# sumDesk's preferences version" 3.0 '#' '#' "1${TAB}no" '#' '#' \
+        "Description${TAB}Value${TAB}Tot.${TAB}24" '#' '#' "$1${TAB}$2${TAB}990${TAB}690" '#' '#' \
+        left '#' '#EOF' >"$PREFS"
+    start_program
+    expect_eq "window record $1, $2 opens at the default place" "$LEFT,$TOP" "355,50"
+    keys ctrl+q
+    wait_for_exit "Ctrl+Q"
+}
+
+run_pass() {
+    unreadable_start "a named pipe" 'mkfifo "$PREFS"'
+    unreadable_start "a link to an endless device" 'ln -s /dev/zero "$PREFS"'
+    unreadable_start "a folder" 'mkdir "$PREFS"'
+    signal_while_starting
+    failed_save_quit ctrl+q
+    failed_save_quit menu
+    [ -n "$WM_PID" ] && failed_save_quit "the close box"
+    failed_save_signal
+    full_disk
+    window_record -2147483648 100
+    window_record 60 4294967346
+    window_record 10 100
+}
+
+start_xvfb 52 "$WORK/xvfb.log"
+say "X server on $DISPLAY, 1600 x 1000"
+PASS="no window manager"
+run_pass
+
+if command -v openbox >/dev/null; then
+    start_wm
+    PASS="openbox"
+    run_pass
+else
+    say "openbox is not installed: the pass under a window manager is skipped"
+fi
+
+if [ "$LATE_FAILURES" -gt 0 ]; then
+    say "FAILED: $LATE_FAILURES run(s) did not end cleanly"
+    exit 1
+fi
+say "PASSED"

@@ -1,0 +1,476 @@
+// Hostile settings files and failing saves, through the real reader, writer and quit: the
+// program never hangs on its settings file, never replaces what it could not read, never
+// fails silently, and keeps the window on a screen whatever the file says.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app_support.h"
+#include "calculator/window1.h"
+#include "support.h"
+#include "toolkit/application.h"
+#include "toolkit/bevel_button.h"
+#include "toolkit/numtext.h"
+#include "toolkit/system.h"
+#include "toolkit/text_field.h"
+#include "toolkit/window.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+const std::string kGood =
+    "# sumDesk's preferences version\n3.0\n#\n# d\n2\tyes\n#\n# p\nDesc\tVal\tTotal\t30\n#\n"
+    "# w\n60\t100\t990\t690\n#\n# l\nright\n#\n#EOF\n";
+
+int64_t DefaultLeft() {
+    return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0));
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    return f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+std::string ReadBytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll().toStdString();
+}
+
+// What stands at a path, links not followed, and where a link points.
+std::string Describe(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096] = {};
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        return "link to " + std::string(target, n > 0 ? size_t(n) : 0);
+    }
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
+    if (S_ISFIFO(st.st_mode)) return std::string("pipe ") + mode;
+    if (S_ISDIR(st.st_mode)) return std::string("folder ") + mode;
+    if (S_ISREG(st.st_mode)) return std::string("file ") + mode + " " + ReadBytes(path);
+    return "other";
+}
+
+// Permissions only bite for a user other than root: as root, act as nobody meanwhile.
+class AsOrdinaryUser {
+  public:
+    AsOrdinaryUser() {
+        if (::geteuid() != 0) return;
+        switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsOrdinaryUser() {
+        if (!switched_) return;
+        [[maybe_unused]] int a = ::seteuid(0);
+        [[maybe_unused]] int b = ::setegid(0);
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+  private:
+    bool switched_ = false;
+};
+
+// Quits the way the running program does: from inside the event loop, which returns the exit
+// code that the process would end with.
+int QuitFromTheLoop() {
+    QTimer::singleShot(0, [] { tk::Quit(0); });
+    return QApplication::exec();
+}
+
+class PrefsFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartProgram();
+        CloseAllWindows();
+        ResetRecord();
+        ReportedErrors().clear();
+        ASSERT_TRUE(home_.isValid());
+        // Reachable when the test acts as another user.
+        ::chmod(home_.path().toLocal8Bit().constData(), 0777);
+        // A reader that blocks must fail this test, not hang the suite.
+        ::alarm(60);
+    }
+    void TearDown() override {
+        ::alarm(0);
+        CloseAllWindows();
+        ResetRecord();
+    }
+
+  public:
+    std::string Folder() const { return home_.path().toStdString(); }
+    std::string Path() const { return Folder() + "/sumDesk3.prefs"; }
+
+  protected:
+    QTemporaryDir home_;
+    ConfigHome config_{home_.path()};
+};
+
+// ---- reading what is not a readable settings file ----
+
+struct HostileCase {
+    const char* label;
+    std::function<void(const std::string& path)> make;
+    bool asOrdinaryUser;  // the case is about permissions
+    const char* reason;   // part of the reason the user is given
+};
+
+std::vector<HostileCase> HostileCases() {
+    return {
+        {"named_pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false,
+         "named pipe"},
+        {"link_to_a_device",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, false,
+         "device"},
+        {"link_to_a_pipe",
+         [](const std::string& p) {
+             ASSERT_EQ(::mkfifo((p + ".fifo").c_str(), 0644), 0);
+             ASSERT_EQ(::symlink((p + ".fifo").c_str(), p.c_str()), 0);
+         },
+         false, "named pipe"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, false,
+         "folder"},
+        {"unreadable_file",
+         [](const std::string& p) {
+             ASSERT_TRUE(WriteBytes(p, kGood));
+             ASSERT_EQ(::chmod(p.c_str(), 0200), 0);
+         },
+         true, "Permission denied"},
+    };
+}
+
+class HostileSettings : public PrefsFaults, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileSettings, OpensWithDefaultsSaysSoOnceAndLeavesTheFileAsItIs) {
+    const HostileCase& c = GetParam();
+    c.make(Path());
+    const std::string before = Describe(Path());
+    App& a = App::Instance();
+    {
+        std::optional<AsOrdinaryUser> user;
+        if (c.asOrdinaryUser) user.emplace();
+        if (c.asOrdinaryUser && ::geteuid() == 0) GTEST_SKIP() << "cannot act as another user";
+        a.loadPrefs();
+    }
+
+    ASSERT_NE(OpenCalculator(), nullptr) << "the user still gets a calculator";
+    EXPECT_EQ(a.decimalFormat, "-#.##");
+    EXPECT_EQ(a.totale, "Tot.");
+    EXPECT_EQ(a.layout, "left");
+    EXPECT_EQ(a.winTop, 50);
+    ASSERT_EQ(ReportedErrors().size(), 1u);
+    const std::string& report = ReportedErrors()[0];
+    EXPECT_NE(report.find(Path()), std::string::npos) << report;
+    EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+    EXPECT_NE(report.find("default settings"), std::string::npos) << report;
+    EXPECT_NE(report.find("leave that file as it is"), std::string::npos) << report;
+
+    a.totale = "changed";
+    {
+        std::optional<AsOrdinaryUser> user;
+        if (c.asOrdinaryUser) user.emplace();
+        EXPECT_EQ(QuitFromTheLoop(), 0);
+    }
+    EXPECT_EQ(ReportedErrors().size(), 1u) << "said once, at start";
+    EXPECT_EQ(Describe(Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSettings, ::testing::ValuesIn(HostileCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PrefsFaults, OnlyTheFirst64KiBOfAHugeFileAreRead) {
+    // Lines of the right shape up front, then far more than any settings file holds.
+    ASSERT_TRUE(WriteBytes(Path(), kGood + std::string(8 << 20, 'x')));
+    App& a = App::Instance();
+    a.loadPrefs();
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_EQ(a.totale, "Total");
+    EXPECT_EQ(a.decimali, 2);
+}
+
+// ---- saves that fail ----
+
+struct SaveFailureCase {
+    const char* label;
+    // Breaks the save after the settings were read; false when this machine cannot.
+    std::function<bool(PrefsFaults& t)> breakIt;
+    const char* reason;
+};
+
+class SaveFailures : public PrefsFaults, public ::testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(SaveFailures, TheUserIsToldTheExitCodeIsNotZeroAndTheOldFileStaysWhole) {
+    const SaveFailureCase& c = GetParam();
+    ASSERT_TRUE(WriteBytes(Path(), kGood));
+    App& a = App::Instance();
+    a.loadPrefs();
+    ASSERT_TRUE(ReportedErrors().empty());
+    a.totale = "changed";
+    if (!c.breakIt(*this)) GTEST_SKIP() << "this machine cannot make this fault";
+    const std::string before = Describe(Path());
+
+    int code = 0;
+    {
+        AsOrdinaryUser user;
+        code = QuitFromTheLoop();
+    }
+
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(ReportedErrors().size(), 1u);
+    const std::string& report = ReportedErrors()[0];
+    EXPECT_NE(report.find(Path()), std::string::npos) << report;
+    EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+    EXPECT_EQ(Describe(Path()), before) << "what stood there stays whole";
+    const QStringList left =
+        QDir(home_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList{"sumDesk3.prefs"}) << "no temporary file stays behind";
+}
+
+std::vector<SaveFailureCase> SaveFailureCases() {
+    return {
+        {"read_only_folder_and_file",
+         [](PrefsFaults& t) {
+             return ::chmod(t.Path().c_str(), 0444) == 0 && ::chmod(t.Folder().c_str(), 0555) == 0;
+         },
+         "Permission denied"},
+        {"folder_in_the_files_place",
+         [](PrefsFaults& t) {
+             ::unlink(t.Path().c_str());
+             return ::mkdir(t.Path().c_str(), 0755) == 0;
+         },
+         "folder"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveFailures, ::testing::ValuesIn(SaveFailureCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PrefsFaults, AFullDiskIsReportedAndTheOldFileStaysWhole) {
+    App& a = App::Instance();
+    const std::string disk = Folder() + "/disk";
+    ASSERT_EQ(::mkdir(disk.c_str(), 0777), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "this machine cannot mount a small file system";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    ::chmod(disk.c_str(), 0777);
+    const std::string settings = disk + "/sumDesk3.prefs";
+    ASSERT_TRUE(WriteBytes(settings, kGood));
+    ConfigHome home(QString::fromStdString(disk));
+    a.loadPrefs();
+    ASSERT_TRUE(ReportedErrors().empty());
+    a.totale = std::string(2000, 'n');  // more than the disk has left
+    {
+        // What is left of the disk goes to a file that stays while the program saves.
+        const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(512, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, "f", 1) > 0) {
+        }
+        ::close(fd);
+    }
+
+    EXPECT_EQ(QuitFromTheLoop(), 1);
+    ASSERT_EQ(ReportedErrors().size(), 1u);
+    EXPECT_NE(ReportedErrors()[0].find("No space left on device"), std::string::npos)
+        << ReportedErrors()[0];
+    EXPECT_EQ(ReadBytes(settings), kGood);
+    const QStringList left =
+        QDir(QString::fromStdString(disk)).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, (QStringList{"filler", "sumDesk3.prefs"}));
+}
+
+// The atomic replace needs a new file in the folder; a folder that refuses one still lets the
+// writable file itself be rewritten.
+TEST_F(PrefsFaults, AFolderThatRefusesNewFilesStillGetsTheFileWrittenInPlace) {
+    ASSERT_TRUE(WriteBytes(Path(), kGood));
+    ASSERT_EQ(::chmod(Path().c_str(), 0666), 0);
+    App& a = App::Instance();
+    a.loadPrefs();
+    a.totale = "written in place";
+    ASSERT_EQ(::chmod(Folder().c_str(), 0555), 0);
+    int code = -1;
+    {
+        AsOrdinaryUser user;
+        if (::geteuid() == 0) GTEST_SKIP() << "cannot act as another user";
+        code = QuitFromTheLoop();
+    }
+    ::chmod(Folder().c_str(), 0777);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ReportedErrors().empty());
+    const std::string bytes = ReadBytes(Path());
+    EXPECT_NE(bytes.find("Desc\tVal\twritten in place\t"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "#EOF\n");
+    EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"sumDesk3.prefs"});
+}
+
+// A save killed half way leaves its temporary file; the next save clears it away, but never a
+// file of the user's nor one that another save is still writing.
+TEST_F(PrefsFaults, TemporaryFilesOfInterruptedSavesGoAtTheNextSave) {
+    ASSERT_TRUE(WriteBytes(Path(), kGood));
+    ASSERT_TRUE(WriteBytes(Path() + ".tmp-Ab12Cd", kGood));
+    ASSERT_TRUE(WriteBytes(Path() + ".backup", "mine\n"));
+    ASSERT_TRUE(WriteBytes(Path() + ".tmp-Busy00", "being written\n"));
+    const int busy = ::open((Path() + ".tmp-Busy00").c_str(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    App::Instance().loadPrefs();
+    EXPECT_EQ(QuitFromTheLoop(), 0);
+    ::close(busy);
+
+    EXPECT_EQ(
+        QDir(home_.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{"sumDesk3.prefs", "sumDesk3.prefs.backup", "sumDesk3.prefs.tmp-Busy00"}));
+    EXPECT_EQ(ReadBytes(Path() + ".backup"), "mine\n");
+}
+
+TEST_F(PrefsFaults, SavingThroughALinkKeepsTheLinkAndWritesItsFile) {
+    const std::string real = Folder() + "/real.prefs";
+    ASSERT_TRUE(WriteBytes(real, kGood));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(real.c_str(), Path().c_str()), 0);
+    App& a = App::Instance();
+    a.loadPrefs();
+    EXPECT_EQ(a.totale, "Total");
+    a.totale = "through the link";
+
+    EXPECT_EQ(QuitFromTheLoop(), 0);
+    EXPECT_EQ(Describe(Path()), "link to " + real);
+    EXPECT_NE(ReadBytes(real).find("through the link"), std::string::npos);
+    EXPECT_EQ(Describe(real).substr(0, 9), "file 640 ") << "the file keeps its permissions";
+}
+
+// ---- the window record ----
+
+struct WindowRecordCase {
+    const char* label;
+    int64_t top, left, width, height;
+    bool kept;  // else the default position
+};
+
+std::vector<WindowRecordCase> WindowRecordCases(int64_t menuBar) {
+    const int64_t p31 = int64_t(1) << 31, p32 = int64_t(1) << 32;
+    return {
+        {"int64_limits", kMax, kMin, kMax, kMin, false},
+        {"int64_limits_swapped", kMin, kMax, kMin, kMax, false},
+        {"top_minus_2_31", -p31, 100, 990, 690, false},
+        {"left_2_31_less_1", 60, p31 - 1, 990, 690, false},
+        {"left_minus_2_31", 60, -p31, 990, 690, false},
+        {"top_2_32", p32, 100, 990, 690, false},
+        {"left_2_32_and_50", 60, p32 + 50, 990, 690, false},
+        {"size_2_32", 60, 100, p32, p32, true},
+        {"top_0", 0, 100, 990, 690, false},
+        {"top_under_the_menu_bar", menuBar - 1, 100, 990, 690, false},
+        {"menu_bar_at_the_screen_top", menuBar, 100, 990, 690, true},
+        {"partly_off_to_the_left", 60, -800, 990, 690, true},
+    };
+}
+
+TEST_F(PrefsFaults, AnyWindowRecordOpensTheWindowOnAScreen) {
+    // The menu bar's height, as the calculator shows it here.
+    App::Instance().loadPrefs();
+    const int64_t menuBar = OpenCalculator()->MenuBarHeight();
+    ASSERT_GT(menuBar, 0);
+    CloseAllWindows();
+
+    for (const WindowRecordCase& c : WindowRecordCases(menuBar)) {
+        SCOPED_TRACE(c.label);
+        ResetRecord();
+        const std::string window = tk::Str(c.top) + "\t" + tk::Str(c.left) + "\t" +
+                                   tk::Str(c.width) + "\t" + tk::Str(c.height);
+        ASSERT_TRUE(WriteBytes(Path(), "#\n3.0\n#\n#\n1\tno\n#\n#\nD\tV\tT\t24\n#\n#\n" + window +
+                                           "\n#\n#\nleft\n#\n#EOF\n"));
+        App& a = App::Instance();
+        a.loadPrefs();
+        Window1* w = OpenCalculator();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Width(), 990);
+        EXPECT_EQ(w->Height(), 690);
+        if (c.kept) {
+            EXPECT_EQ(w->Left(), c.left);
+            EXPECT_EQ(w->Top(), c.top);
+        } else {
+            EXPECT_EQ(w->Left(), DefaultLeft());
+            EXPECT_EQ(w->Top(), 50);
+            EXPECT_EQ(a.winLeft, DefaultLeft());
+            EXPECT_EQ(a.winTop, 50);
+        }
+        EXPECT_TRUE(ReportedErrors().empty());
+        CloseAllWindows();
+    }
+}
+
+// ---- the start-up report ----
+
+TEST_F(PrefsFaults, TheStartUpReportDoesNotBlockTheCalculator) {
+    ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+    tk::SetMessageReporter(nullptr);  // the real box
+    App::Instance().loadPrefs();
+    Settle();
+    tk::SetMessageReporter([](const std::string& m) { ReportedErrors().push_back(m); });
+
+    QMessageBox* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+    Window1* w = OpenCalculator();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(box, nullptr) << "the report is up";
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(box->text().toStdString().find(Path()), std::string::npos);
+
+    // Clicks and keys reach the calculator while the report is up.
+    w->LCD()->SetText("");
+    for (tk::RectControl* c : w->Controls())
+        if (auto* key = dynamic_cast<tk::BevelButton*>(c); key && key->Caption() == "7") Click(key);
+    QApplication::setActiveWindow(w->NativeWindow());
+    Click(w->ListBox1());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget()->window(), w->NativeWindow());
+    QTest::keyClick(QApplication::focusWidget(), '4');
+    EXPECT_EQ(w->LCD()->Text(), "74");
+
+    // Ctrl+Q quits from the report as from the calculator.
+    QTimer::singleShot(0, [box] { QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(OpenCalculator(), nullptr);
+    EXPECT_EQ(Describe(Path()), "pipe 644");
+}
+
+}  // namespace
