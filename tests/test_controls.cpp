@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +23,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +36,7 @@
 #include "toolkit/group_box.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
+#include "toolkit/menu.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/push_button.h"
 #include "toolkit/round_rectangle.h"
@@ -651,6 +657,148 @@ TEST_F(TextFieldTest, TextAreaKeepsLinesAndHonoursReadOnly) {
         EXPECT_EQ(area->Text(), readOnly ? "first\nsecond" : "first\nsecond!");
         EXPECT_EQ(area->OwnsTextEditor(QApplication::focusWidget()), !readOnly);
         tk::OpenWindows().front()->Close();
+        Settle();
+    }
+}
+
+// A field without LimitText holds any length; Qt's own default of 32767 must not show through.
+TEST_F(TextFieldTest, NoLengthLimitOfItsOwn) {
+    std::string digits;
+    while (digits.size() < 40000) digits += "0123456789";
+    tk::TextField* field = OpenField({});
+    field->SetText(digits);
+    EXPECT_EQ(field->Text(), digits);
+    QTest::keyClick(field->Widget(), Qt::Key_End);
+    QTest::keyClicks(field->Widget(), "ab");
+    EXPECT_EQ(field->Text(), digits + "ab");
+    QApplication::clipboard()->setText("cd");
+    QTest::keyClick(field->Widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->Text(), digits + "abcd");
+
+    // A limit past Qt's default still holds where it says.
+    field->SetLimitText(40003);
+    field->SetText(digits);
+    QTest::keyClick(field->Widget(), Qt::Key_End);
+    QTest::keyClicks(field->Widget(), "xyzw");
+    EXPECT_EQ(field->Text(), digits + "xyz");
+}
+
+QAction* ActionTitled(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* a : actions)
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Clicks the menu titled menuText on the window's menu bar, then its item itemText.
+void ChooseFromMenuBar(tk::Window& window, const QString& menuText, const QString& itemText) {
+    QMenuBar* bar = window.NativeWindow()->menuBar();
+    ASSERT_TRUE(bar->isVisible()) << "the window shows no menu bar";
+    QAction* menuAction = ActionTitled(bar->actions(), menuText);
+    ASSERT_NE(menuAction, nullptr) << "no menu " << menuText.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(menuAction).center());
+    QMenu* menu = menuAction->menu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        << menuText.toStdString() << " did not open";
+    QAction* item = ActionTitled(menu->actions(), itemText);
+    ASSERT_NE(item, nullptr) << "no item " << itemText.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    Settle();
+}
+
+// Edit > Clear, chosen on the menu bar: the selection goes, and with none nothing changes.
+class EditClearTest : public ControlTest {
+  protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        bar_ = std::make_unique<tk::MenuBar>();
+        auto* menu = new tk::MenuItem;
+        menu->SetName("EditMenu");
+        menu->SetText("&Edit");
+        bar_->Append(menu);
+        auto* clear = new tk::MenuItem;
+        clear->SetName("EditClear");
+        clear->SetText("Clear");
+        menu->Append(clear);
+    }
+    void TearDown() override {
+        ControlTest::TearDown();
+        bar_.reset();
+    }
+
+    ControlWindow* OpenWithMenu(std::function<void(ControlWindow&)> build) {
+        ControlWindow* w = Open(std::move(build));
+        w->SetMenuBar(bar_.get());
+        Settle();
+        return w;
+    }
+
+    std::unique_ptr<tk::MenuBar> bar_;
+};
+
+struct ClearCase {
+    const char* what;
+    bool area;  // the multi-line text area, else a single-line field
+    bool readOnly;
+    int caret;     // characters from the start
+    int selected;  // characters selected after the caret with Shift+Right
+    const char* after;
+};
+
+TEST_F(EditClearTest, RemovesTheSelectionAndNothingElse) {
+    const char* line = "12345";
+    const char* lines = "first\nsecond";
+    const std::vector<ClearCase> cases = {
+        {"field, caret at the start", false, false, 0, 0, line},
+        {"field, caret inside", false, false, 2, 0, line},
+        {"field, caret at the end", false, false, 5, 0, line},
+        {"field, a selection", false, false, 1, 2, "145"},
+        {"field, everything selected", false, false, 0, 5, ""},
+        {"read-only field, a selection", false, true, 1, 2, line},
+        {"area, caret at the start", true, false, 0, 0, lines},
+        {"area, caret at a line end", true, false, 5, 0, lines},
+        {"area, caret inside", true, false, 8, 0, lines},
+        {"area, a selection across lines", true, false, 4, 4, "firscond"},
+        {"area, everything selected", true, false, 0, 12, ""},
+    };
+    for (const ClearCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::TextField* field = nullptr;
+        tk::TextArea* area = nullptr;
+        ControlWindow* window = OpenWithMenu([&](ControlWindow& w) {
+            if (c.area)
+                area = w.Add<tk::TextArea>("A", {{"Width", 300}, {"Height", 120}});
+            else
+                field = w.Add<tk::TextField>("F", {{"Width", 300}, {"Height", 24}});
+        });
+        QWidget* edit = c.area ? area->Widget() : field->Widget();
+        if (c.area)
+            area->SetText(lines);
+        else
+            field->SetText(line);
+        if (c.readOnly) field->SetReadOnly(true);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Home, c.area ? Qt::ControlModifier : Qt::NoModifier);
+        for (int i = 0; i < c.caret; ++i) QTest::keyClick(edit, Qt::Key_Right);
+        for (int i = 0; i < c.selected; ++i)
+            QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+
+        // The command acts on the control that has the focus when it runs.
+        QWidget* focusWhenChosen = nullptr;
+        const QMetaObject::Connection watch =
+            QObject::connect(bar_->Lookup("EditClear")->NativeAction(), &QAction::triggered,
+                             [&] { focusWhenChosen = QApplication::focusWidget(); });
+        ChooseFromMenuBar(*window, "&Edit", "Clear");
+        QObject::disconnect(watch);
+        EXPECT_EQ(focusWhenChosen, edit);
+        EXPECT_EQ(c.area ? area->Text() : field->Text(), c.after);
+        if (c.selected == 0) {
+            const int caret = c.area ? static_cast<QPlainTextEdit*>(edit)->textCursor().position()
+                                     : static_cast<QLineEdit*>(edit)->cursorPosition();
+            EXPECT_EQ(caret, c.caret) << "the caret stays where it was";
+        }
+        window->Close();
         Settle();
     }
 }

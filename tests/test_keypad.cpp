@@ -46,6 +46,32 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"123", "C", ""}, EntryCase{"", "C", ""}, EntryCase{"5", "C.", "0."},
         EntryCase{"5", "C7", "7"}));
 
+// The display has no length limit: past any widget's default a digit key still appends, and
+// the entry is kept whole.
+TEST_F(Keypad, ADigitStillAppendsToAVeryLongEntry) {
+    for (size_t length : {size_t{32766}, size_t{32767}, size_t{39999}}) {
+        SCOPED_TRACE(length);
+        std::string entry = "1";
+        while (entry.size() < length) entry += "0123456789";
+        entry.resize(length);
+        w->LCD()->SetText(entry);
+        Press("7");
+        EXPECT_EQ(display(), entry + "7");
+        Type("89");
+        EXPECT_EQ(display(), entry + "789");
+        Press(".5");
+        EXPECT_EQ(display(), entry + "789.5");
+    }
+
+    // A number that long is beyond the double range: "=" shows it as infinity.
+    std::string entry(39999, '9');
+    w->LCD()->SetText(entry);
+    Press("9");
+    ASSERT_EQ(display().size(), 40000u);
+    Press("=");
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"", "INF", "="}, {"Tot.", "INF", ""}}));
+}
+
 TEST_F(Keypad, EachOperatorKeyRecordsTheDisplayWithItsOperator) {
     for (const char* op : {"+", "-", "*", "/"}) {
         SCOPED_TRACE(op);

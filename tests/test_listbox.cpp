@@ -1,5 +1,6 @@
 // The tape's list on a real view: rows and cells, styles read back through the view's model,
-// scrolling, in-place editing, clicks in cells, and column widths that follow the view.
+// scrolling, in-place editing, clicks in cells, column widths that follow the view, and
+// right-aligned texts that take room from the cells on their left rather than being cut.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,16 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -20,12 +26,16 @@
 #include <vector>
 
 #include "control_window.h"
+#include "paint_recorder.h"
 #include "toolkit/bevel_button.h"
 #include "toolkit/listbox.h"
 #include "toolkit/text_field.h"
 
 using testing_support::ControlTest;
 using testing_support::ControlWindow;
+using testing_support::PaintedText;
+using testing_support::Painting;
+using testing_support::RecordPainting;
 using testing_support::Settle;
 
 namespace {
@@ -211,6 +221,21 @@ TEST_F(ListboxTest, EditCellOpensAnEditorWhoseTextBecomesTheCell) {
     EXPECT_EQ(list->Cell(2, 1), "") << "Esc leaves the cell as it was";
 }
 
+TEST_F(ListboxTest, EditingAVeryLongCellKeepsAllOfIt) {
+    OpenList();
+    AddRows(1);
+    const std::string text(40000, 'd');
+    list->SetCell(0, 0, text);
+    list->EditCell(0, 0);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "!");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(list->Cell(0, 0), text + "!");
+}
+
 TEST_F(ListboxTest, ClicksInCellsReportTheirCell) {
     OpenList();
     AddRows(6);
@@ -346,6 +371,237 @@ TEST_F(ListboxTest, EmptyingTheListWithAnEditorOpenLeavesTheFocusOnTheList) {
         tk::OpenWindows().front()->Close();
         Settle();
     }
+}
+
+// A list in the tape's fixed-pitch font, with the texts it draws read back row by row.
+class SpillTest : public ListboxTest {
+  protected:
+    void SetUp() override {
+        ListboxTest::SetUp();
+        OpenList({{"TextFont", "Monaco"}, {"GridLinesHorizontal", 2}, {"GridLinesVertical", 2}});
+        pitch = QFontMetricsF(View()->font()).horizontalAdvance(QLatin1Char('0'));
+    }
+
+    QRect CellRect(int row, int column) const {
+        return View()->visualRect(Model()->index(row, column));
+    }
+    // Digits enough to be about this wide in the list's font.
+    std::string Digits(double width) const {
+        std::string digits;
+        for (int i = 0; i < int(width / pitch); ++i) digits += char('1' + i % 9);
+        return digits;
+    }
+    void AddCells(const std::string& description, const std::string& value, int64_t alignment) {
+        list->AddRow(description);
+        list->SetCell(list->LastIndex(), 1, value);
+        list->SetCellAlignment(list->LastIndex(), 1, alignment);
+    }
+
+    // The texts drawn in one row, left to right.
+    static std::vector<PaintedText> InRow(const Painting& drawing, const QRect& row) {
+        std::vector<PaintedText> texts;
+        for (const PaintedText& t : drawing.texts)
+            if (t.box.center().y() > row.top() && t.box.center().y() < row.bottom())
+                texts.push_back(t);
+        std::sort(texts.begin(), texts.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.left() < b.box.left();
+        });
+        return texts;
+    }
+    // The run drawn for the value cell: the text drawn rightmost in the row.
+    static PaintedText ValueRun(const std::vector<PaintedText>& texts) {
+        return texts.empty() ? PaintedText{} : texts.back();
+    }
+    // Everything drawn left of the value run, as one text.
+    static QString LeftOf(const std::vector<PaintedText>& texts, const PaintedText& value) {
+        QString left;
+        for (const PaintedText& t : texts)
+            if (t.box.right() <= value.box.left() + 0.5 && &t != &texts.back()) left += t.text;
+        return left;
+    }
+    // Whether a grid line runs down the row between the description and the value column.
+    bool LineBeforeValue(const Painting& drawing, const QRect& row) const {
+        const double x = View()->columnViewportPosition(1) - 0.5;
+        for (const QLineF& l : drawing.lines)
+            if (l.x1() == l.x2() && std::abs(l.x1() - x) < 0.25 &&
+                std::min(l.y1(), l.y2()) < row.center().y() &&
+                std::max(l.y1(), l.y2()) > row.center().y())
+                return true;
+        return false;
+    }
+
+    double pitch = 0;
+};
+
+const char kLongDescription[] = "Harbour lunch with the whole sales team";
+
+TEST_F(SpillTest, ARightAlignedTextTooWideForItsCellTakesRoomFromTheCellsOnItsLeft) {
+    const double description = View()->columnWidth(0), value = View()->columnWidth(1);
+
+    const std::string fits = "12.50";
+    const std::string spills = Digits(value + description / 2);
+    const std::string tooWide = Digits(2 * (description + value));
+    enum Shown { OwnCell, Spilled, Shrunk, Elided };
+    struct Case {
+        const char* name;
+        std::string description, value;
+        int64_t alignment;
+        Shown shown;
+        bool descriptionWhole;
+    };
+    const Case cases[] = {
+        {"fits its cell", "Rent", fits, tk::Listbox::AlignRight, OwnCell, true},
+        {"spills over a long description", kLongDescription, spills, tk::Listbox::AlignRight,
+         Spilled, false},
+        {"spills over a short description", "Rent", spills, tk::Listbox::AlignRight, Spilled, true},
+        {"too wide for the row, no description", "", tooWide, tk::Listbox::AlignRight, Shrunk,
+         true},
+        {"too wide for the row, with a description", "Lunch", tooWide, tk::Listbox::AlignRight,
+         Shrunk, false},
+        {"left-aligned text is elided in its cell", "Rent", spills, tk::Listbox::AlignLeft, Elided,
+         true},
+        {"centred text is elided in its cell", "Rent", spills, tk::Listbox::AlignCenter, Elided,
+         true},
+    };
+    for (const Case& c : cases) AddCells(c.description, c.value, c.alignment);
+    Settle();
+    ASSERT_TRUE(View()->viewport()->rect().contains(CellRect(int(std::size(cases)) - 1, 2)));
+    const Painting drawing = RecordPainting(View()->viewport());
+
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.name);
+        const QRect left = CellRect(row, 0), own = CellRect(row, 1);
+        const auto texts = InRow(drawing, left | own | CellRect(row, 2));
+        ASSERT_FALSE(texts.empty());
+        const PaintedText shown = ValueRun(texts);
+        const QString before = LeftOf(texts, shown);
+        const QString full = QString::fromStdString(c.description);
+
+        EXPECT_LE(shown.box.right(), own.right() + 1);
+        if (c.shown == Elided) {
+            EXPECT_TRUE(shown.text.endsWith(QChar(0x2026))) << shown.text.toStdString();
+            EXPECT_TRUE(QString::fromStdString(c.value).startsWith(shown.text.chopped(1)));
+            EXPECT_GE(shown.box.left(), own.left());
+        } else {
+            EXPECT_EQ(shown.text.toStdString(), c.value) << "shown whole";
+            EXPECT_GE(shown.box.left(), left.left());
+        }
+        EXPECT_EQ(shown.box.left() < own.left(), c.shown == Spilled || c.shown == Shrunk);
+        if (c.shown == Shrunk) {
+            EXPECT_LT(shown.font.pixelSize(), 14);
+            EXPECT_GT(shown.box.width(), 0.6 * (own.right() - left.left()))
+                << "drawn as large as the row allows, not squeezed into its own cell";
+        } else {
+            EXPECT_EQ(shown.font.pixelSize(), 14);
+        }
+        EXPECT_EQ(LineBeforeValue(drawing, left), c.shown == OwnCell || c.shown == Elided)
+            << "no grid line through a spilled text";
+
+        if (c.descriptionWhole) {
+            EXPECT_EQ(before, full);
+        } else {
+            ASSERT_TRUE(before.endsWith(QChar(0x2026))) << before.toStdString();
+            EXPECT_TRUE(full.startsWith(before.chopped(1))) << before.toStdString();
+        }
+        for (const PaintedText& t : texts)
+            if (&t != &texts.back()) EXPECT_LE(t.box.right(), shown.box.left()) << "no overlap";
+    }
+}
+
+// While the description is edited, the editor has its whole cell and the value keeps to its
+// own, drawn smaller where it must; when the edit ends the value spills again.
+TEST_F(SpillTest, AnOpenEditorKeepsItsCellAndTheValueKeepsToItsOwn) {
+    AddCells("Lunch", "", tk::Listbox::AlignRight);
+    const QRect left = CellRect(0, 0), own = CellRect(0, 1);
+    const std::string value = Digits(own.width() + left.width() / 2);
+    list->SetCell(0, 1, value);
+    Settle();
+    auto valueRun = [&] { return ValueRun(InRow(RecordPainting(View()->viewport()), left | own)); };
+    ASSERT_LT(valueRun().box.left(), own.left()) << "spilled before the edit";
+
+    list->EditCell(0, 0);
+    ASSERT_TRUE(list->IsEditing());
+    Settle();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->geometry().left(), left.left());
+    EXPECT_GE(editor->geometry().right(), left.right() - 1);
+    EXPECT_LE(editor->geometry().right(), left.right());
+    const PaintedText during = valueRun();
+    EXPECT_EQ(during.text.toStdString(), value);
+    EXPECT_GE(during.box.left(), own.left());
+    EXPECT_LT(during.font.pixelSize(), 14);
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(list->IsEditing());
+    const PaintedText after = valueRun();
+    EXPECT_LT(after.box.left(), own.left());
+    EXPECT_EQ(after.font.pixelSize(), 14);
+
+    // An editor on the value itself shows it; the list draws nothing of it beside the editor.
+    list->EditCell(0, 1);
+    ASSERT_TRUE(list->IsEditing());
+    Settle();
+    QString besideEditor;
+    const Painting drawn = RecordPainting(View()->viewport(), QWidget::RenderFlags());
+    for (const PaintedText& t : InRow(drawn, left | own))
+        if (t.box.left() < own.left()) besideEditor += t.text;
+    EXPECT_EQ(besideEditor, "Lunch");
+}
+
+// A value written into a row repaints the whole row: the description beside it changes too.
+TEST_F(SpillTest, ANewValueRepaintsItsWholeRow) {
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } log;
+    AddCells(kLongDescription, "1", tk::Listbox::AlignRight);
+    AddCells("", "2", tk::Listbox::AlignRight);
+    Settle();
+    View()->viewport()->installEventFilter(&log);
+    const QRect row = CellRect(0, 0) | CellRect(0, 2);
+
+    list->SetCell(0, 1, Digits(CellRect(0, 1).width() + CellRect(0, 0).width() / 2));
+    Settle();
+    View()->viewport()->removeEventFilter(&log);
+
+    EXPECT_EQ(log.painted.intersected(row), QRegion(row));
+    EXPECT_FALSE(log.painted.intersects(CellRect(1, 0))) << "and only that row";
+}
+
+// Qt repaints single cells (the current cell moving, for one): what is on screen afterwards is
+// what a full repaint draws, the spilled text whole across the cells it covers.
+TEST_F(SpillTest, RepaintingOneCellKeepsASpilledTextWhole) {
+    AddCells("Lunch", Digits(View()->columnWidth(1) + View()->columnWidth(0) / 2),
+             tk::Listbox::AlignRight);
+    AddCells("", "2", tk::Listbox::AlignRight);
+    Settle();
+    auto click = [&](int row, int column) {
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          CellRect(row, column).center());
+        Settle();
+    };
+    click(0, 2);
+    click(0, 0);  // the current cell moves; the value cell between them is not asked for
+    QWidget* viewport = View()->viewport();
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const QImage onScreen = viewport->window()
+                                ->windowHandle()
+                                ->screen()
+                                ->grabWindow(viewport->window()->winId(), at.x(), at.y(),
+                                             viewport->width(), viewport->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    const QImage repainted = testing_support::Snapshot(viewport);
+    ASSERT_EQ(onScreen.size(), repainted.size());
+    const QRect row = CellRect(0, 0) | CellRect(0, 2);
+    EXPECT_EQ(onScreen.copy(row), repainted.copy(row));
 }
 
 }  // namespace

@@ -181,10 +181,6 @@ TEST(Val, ReadsTheNumberAtTheStartOfTheText) {
         {"--5", 0.0},
         {"-a", 0.0},
         {"abc", 0.0},
-        {"INF", 0.0},
-        {"-INF", 0.0},
-        {"NAN", 0.0},
-        {"nan", 0.0},
         {" 5", 0.0},
         {"\t5", 0.0},
         {"+5", 0.0},
@@ -231,6 +227,51 @@ TEST(Val, ReadsTheNumberAtTheStartOfTheText) {
         EXPECT_EQ(got, c.value) << "text \"" << c.text << '"';
         if (c.value == 0.0) {
             EXPECT_FALSE(std::signbit(got)) << "text \"" << c.text << '"';
+        }
+    }
+}
+
+// What Format writes for infinity and NaN reads back as that value, wherever a number may start.
+TEST(Val, ReadsTheNonFiniteTextsAsAPrefix) {
+    const std::vector<ValCase> cases = {
+        {"INF", kInf},
+        {"-INF", -kInf},
+        {"NAN", kNan},
+        {"-NAN", kNan},
+        {"INF5", kInf},
+        {"INF.5", kInf},
+        {"-INF7", -kInf},
+        {"INFINITY", kInf},
+        {"INF\tTot.", kInf},
+        {"NAN\t", kNan},
+        {"NANO", kNan},
+        {"NAN.5", kNan},
+        // Anything short of the whole word, or not where a number starts, is not a number.
+        {"IN", 0.0},
+        {"-IN", 0.0},
+        {"I", 0.0},
+        {"NA", 0.0},
+        {"inf", 0.0},
+        {"Inf", 0.0},
+        {"nan", 0.0},
+        {"NaN", 0.0},
+        {"+INF", 0.0},
+        {"--INF", 0.0},
+        {" INF", 0.0},
+        {"\tNAN", 0.0},
+        {"0INF", 0.0},
+        {"5INF", 5.0},
+        {"-5NAN", -5.0},
+        {".INF", 0.0},
+        {"-.NAN", 0.0},
+    };
+    for (const ValCase& c : cases) {
+        const double got = Val(c.text);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(got)) << "text \"" << c.text << "\" read " << got;
+        } else {
+            EXPECT_EQ(got, c.value) << "text \"" << c.text << '"';
+            if (c.value == 0.0) EXPECT_FALSE(std::signbit(got)) << "text \"" << c.text << '"';
         }
     }
 }
@@ -577,6 +618,31 @@ TEST(RoundTrip, StrReadsBackExactly) {
         ASSERT_EQ(Val(text), v) << text;
         ASSERT_EQ(Format(v, ""), text);
     }
+}
+
+// Infinity and NaN survive being shown: a tape row holding one counts as it in every pattern.
+TEST(RoundTrip, NonFiniteTextsReadBackAsTheSameValue) {
+    std::vector<std::string> patterns = kPatterns;
+    patterns.push_back("abc");
+    for (double v : {kInf, -kInf, kNan, -kNan}) {
+        const std::string shown = Str(v);
+        const double back = Val(shown);
+        if (std::isnan(v)) {
+            EXPECT_TRUE(std::isnan(back)) << shown;
+        } else {
+            EXPECT_EQ(back, v) << shown;
+        }
+        for (const std::string& pattern : patterns) {
+            const std::string text = Format(v, pattern);
+            EXPECT_EQ(text, shown) << "pattern \"" << pattern << '"';
+            EXPECT_EQ(Format(Val(text), pattern), text) << "pattern \"" << pattern << '"';
+        }
+    }
+    // A number too large for a double shows as infinity and stays infinity from then on.
+    const double huge = Val(std::string(320, '9'));
+    EXPECT_EQ(Format(huge, "-#.##"), "INF");
+    EXPECT_EQ(Val(Format(huge, "-#.##")) + 1, kInf);
+    EXPECT_EQ(Format(Val("-" + std::string(320, '9')), "-#"), "-INF");
 }
 
 TEST(RoundTrip, FormattedTextReadsBackAsTheValueItShows) {

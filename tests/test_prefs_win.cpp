@@ -18,6 +18,7 @@
 
 #include "app/app.h"
 #include "dialogs/prefs_win.h"
+#include "drawn_text.h"
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/menu.h"
@@ -135,6 +136,36 @@ TEST_F(PrefsWindowTest, OpensFromItsDesignWithTheFiveDecimalRows) {
     ASSERT_EQ(rows->ListCount(), 5);
     const char* expected[] = {"#", "#.0", "#.00", "#.000", "#.0000"};
     for (int64_t i = 0; i < 5; ++i) EXPECT_EQ(rows->List(i), expected[i]) << "row " << i;
+}
+
+// The vertical middle of the line a control draws its shown text on, in window points.
+double CentreLine(tk::RectControl* c) {
+    const auto texts = testing_support::TextsDrawnBy(*c);
+    EXPECT_FALSE(texts.empty()) << c->Name() << " draws no text";
+    if (texts.empty()) return 0;
+    const QRect box = texts.front().box;
+    return box.top() + box.height() / 2.0;
+}
+
+// A label and the control it names read as one line: their texts share a centre line,
+// however much taller than a line the design made their frames.
+TEST_F(PrefsWindowTest, LabelsAreLevelWithTheControlsTheyName) {
+    prefsWin* w = ChoosePreferences();
+    ASSERT_NE(w, nullptr);
+    const std::pair<tk::Label*, tk::RectControl*> pairs[] = {
+        {w->StaticText1(), w->PopupMenu1()},
+        {w->StaticText4(), w->EditField1()},
+        {w->StaticText5(), w->EditField2()},
+    };
+    for (const auto& [label, control] : pairs) {
+        ASSERT_EQ(label->Widget()->font(), control->Widget()->font()) << label->Text();
+        EXPECT_NEAR(CentreLine(label), CentreLine(control), 2.0)
+            << label->Text() << " beside " << control->Name();
+    }
+    // The pop-up keeps inside its design frame, at its own height.
+    QWidget* popup = w->PopupMenu1()->Widget();
+    EXPECT_TRUE(QRect(312, 34, 143, 100).contains(popup->geometry()));
+    EXPECT_EQ(popup->height(), popup->sizeHint().height());
 }
 
 struct OpenCase {

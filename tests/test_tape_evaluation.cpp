@@ -2,6 +2,10 @@
 // row strictly left to right, and the total row is appended, shown, selected and scrolled to.
 
 #include <limits>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "calculator_fixture.h"
 #include "toolkit/numtext.h"
@@ -154,6 +158,86 @@ INSTANTIATE_TEST_SUITE_P(
                       ZeroCase{"0-5/0=", -std::numeric_limits<double>::infinity()},
                       ZeroCase{"0/0=", std::numeric_limits<double>::quiet_NaN()},
                       ZeroCase{"5/=", std::numeric_limits<double>::infinity()}));
+
+// Infinity and NaN on the tape count as what they show in every later "=", whether a total
+// made them or a number typed beyond the double range.
+struct NonFiniteCase {
+    const char* name;
+    const char* keys;  // "N": 320 nines; "#": empty the tape ("Clear", or Esc when typed)
+    std::vector<Row> rows;
+};
+
+std::ostream& operator<<(std::ostream& out, const NonFiniteCase& c) {
+    return out << c.name;
+}
+
+class NonFinite : public TapeEvaluation,
+                  public ::testing::WithParamInterface<std::tuple<NonFiniteCase, bool>> {
+  protected:
+    void Enter(const std::string& keys, bool typed) {
+        for (char k : keys) {
+            const std::string key = k == 'N' ? std::string(320, '9') : std::string(1, k);
+            if (k == '#' && typed)
+                TypeKey(Qt::Key_Escape);
+            else if (k == '#')
+                Click(w->BevelButton21());
+            else if (typed)
+                Type(key);
+            else
+                Press(key);
+        }
+    }
+};
+
+TEST_P(NonFinite, CountsAsWhatTheTapeShows) {
+    const auto& [c, typed] = GetParam();
+    Enter(c.keys, typed);
+    EXPECT_EQ(Rows(), c.rows);
+    ExpectRunFinished();
+}
+
+const Row kInfPlus{"", "INF", "+"}, kOneEquals{"", "1", "="};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NonFinite,
+    ::testing::Combine(
+        ::testing::Values(
+            NonFiniteCase{"HugePlusOne", "N+1=", {kInfPlus, kOneEquals, {"Tot.", "INF", ""}}},
+            NonFiniteCase{
+                "ZeroMinusHuge", "0-N=", {{"", "0", "-"}, {"", "INF", "="}, {"Tot.", "-INF", ""}}},
+            NonFiniteCase{
+                "HugeMinusHuge", "N-N=", {{"", "INF", "-"}, {"", "INF", "="}, {"Tot.", "NAN", ""}}},
+            NonFiniteCase{
+                "OneOverHuge", "1/N=", {{"", "1", "/"}, {"", "INF", "="}, {"Tot.", "0", ""}}},
+            NonFiniteCase{
+                "HugeTimesZero", "N*0=", {{"", "INF", "*"}, {"", "0", "="}, {"Tot.", "NAN", ""}}},
+            NonFiniteCase{"TotalCarriesOn",
+                          "5/0=+1=",
+                          {{"", "5", "/"},
+                           {"", "0", "="},
+                           {"Tot.", "INF", ""},
+                           kInfPlus,
+                           kOneEquals,
+                           {"Tot.", "INF", ""}}},
+            // The display keeps the total when the tape is emptied; it is the next operand.
+            NonFiniteCase{
+                "InfinityAfterClear", "5/0=#+1=", {kInfPlus, kOneEquals, {"Tot.", "INF", ""}}},
+            NonFiniteCase{"MinusInfinityAfterClear",
+                          "0-5/0=#+1=",
+                          {{"", "-INF", "+"}, kOneEquals, {"Tot.", "-INF", ""}}},
+            NonFiniteCase{
+                "NanAfterClear", "0/0=#+1=", {{"", "NAN", "+"}, kOneEquals, {"Tot.", "NAN", ""}}},
+            NonFiniteCase{"InfinityTimesZeroAfterClear",
+                          "5/0=#*0=",
+                          {{"", "INF", "*"}, {"", "0", "="}, {"Tot.", "NAN", ""}}},
+            // Digits typed after "INF" follow it, as after any total, and change nothing.
+            NonFiniteCase{
+                "DigitsAfterInfinity", "5/0=#7+1=", {kInfPlus, kOneEquals, {"Tot.", "INF", ""}}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<NonFiniteCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "Typed" : "Clicked");
+    });
 
 TEST_F(TapeEvaluation, DescriptionsNeverCount) {
     Press("2+3=");

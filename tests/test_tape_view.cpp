@@ -1,22 +1,29 @@
-// The tape itself: describing rows in place, Return in the tape, "Clear", and the text-size
-// slider with its read-out, all driven through real clicks, keys and drags.
+// The tape itself: describing rows in place, Return in the tape, "Clear", the text-size
+// slider with its read-out, and long figures shown whole at every size, all driven through
+// real clicks, keys and drags.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSlider>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app_support.h"
 #include "calculator/window1.h"
+#include "paint_recorder.h"
 #include "support.h"
 #include "toolkit/bevel_button.h"
 
@@ -49,6 +56,34 @@ class TapeView : public ::testing::Test {
             ASSERT_NE(key, nullptr) << caption;
             Click(key);
         }
+    }
+
+    // Presses one keypad key per character: "12+3=".
+    void PressKeys(const std::string& keys) {
+        std::vector<std::string> captions;
+        for (char c : keys) captions.emplace_back(1, c);
+        Press(captions);
+    }
+
+    // Types a row's description in place, as the user does.
+    void Describe(int row, const std::string& text) {
+        ClickCell(row, 0);
+        QLineEdit* editor = EditorOn(row, 0);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QString::fromStdString(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+        ASSERT_EQ(tape()->Cell(row, 0), text);
+    }
+
+    // Sets the tape's text size with the slider, the read-out put away again.
+    void SizeTape(int size) {
+        w->Slider1()->SetValue(size);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(slider(), &leave);
+        Settle();
+        ASSERT_EQ(tape()->TextSize(), double(size));
+        ASSERT_TRUE(ReadoutHidden());
     }
 
     void ClickCell(int row, int column) {
@@ -351,5 +386,183 @@ TEST_F(TapeView, RowsGrowWithTheTextSize) {
     EXPECT_LT(heights[0], heights[1]);
     EXPECT_LT(heights[1], heights[2]);
 }
+
+// A tape of long figures: two 18-digit operands, the first under a long description, and their
+// 7-digit difference as the total, the total row selected as "=" leaves it.
+class LongFiguresTape : public TapeView {
+  protected:
+    void SetUp() override {
+        TapeView::SetUp();
+        App::Instance().decimalFormat = "-#.##";
+        App::Instance().totale = "Tot.";
+        PressKeys("123456789012345678-");
+        Describe(0, "Harbour lunch with the whole sales team");
+        PressKeys("123456789009095678=");
+        ASSERT_EQ(tape()->ListCount(), 3);
+        ASSERT_EQ(tape()->Cell(0, 1).size(), 18u);
+        ASSERT_EQ(tape()->Cell(1, 1).size(), 18u);
+        ASSERT_EQ(tape()->Cell(2, 1), "3250000");
+        ASSERT_EQ(tape()->ListIndex(), 2);
+    }
+
+    QRect CellRect(int row, int column) const {
+        return view()->visualRect(view()->model()->index(row, column));
+    }
+};
+
+class LongFigures : public LongFiguresTape, public ::testing::WithParamInterface<int> {};
+
+// The texts drawn within a band of the viewport, left to right.
+std::vector<testing_support::PaintedText> TextsWithin(const testing_support::Painting& drawing,
+                                                      const QRect& band) {
+    std::vector<testing_support::PaintedText> texts;
+    for (const auto& t : drawing.texts)
+        if (t.box.center().y() > band.top() && t.box.center().y() < band.bottom())
+            texts.push_back(t);
+    std::sort(texts.begin(), texts.end(),
+              [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
+    return texts;
+}
+
+// Whether every character of a fixed-pitch run drawn in box has ink on the image: none of it
+// is clipped or painted over.
+bool InkInEveryCharacter(const QImage& image, const QRectF& box, int characters,
+                         const QColor& background) {
+    const double pitch = box.width() / characters;
+    for (int i = 0; i < characters; ++i) {
+        bool ink = false;
+        for (int x = int(box.left() + i * pitch) + 1; !ink && x < int(box.left() + (i + 1) * pitch);
+             ++x)
+            for (int y = int(box.top()); !ink && y < int(box.bottom()); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                ink = std::abs(c.red() - background.red()) +
+                          std::abs(c.green() - background.green()) +
+                          std::abs(c.blue() - background.blue()) >
+                      150;
+            }
+        if (!ink) return false;
+    }
+    return true;
+}
+
+// Each value shows whole, in one run, between the row's left edge and its operator column;
+// what gives way is the description, elided on the right. Values that the whole row cannot
+// hold at the tape's size are drawn smaller, about as large as that room allows.
+TEST_P(LongFigures, EveryValueShowsWholeAndOnlyDescriptionsGiveWay) {
+    const int size = GetParam();
+    SizeTape(size);
+    const testing_support::Painting drawing = testing_support::RecordPainting(view()->viewport());
+    const QImage image = view()->viewport()->grab().toImage();
+    const QFontMetricsF tapeFont(view()->font());
+
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(testing::Message() << size << " pt., row " << row);
+        const QRect description = CellRect(row, 0), value = CellRect(row, 1), op = CellRect(row, 2);
+        ASSERT_TRUE(view()->viewport()->rect().contains(description | value | op));
+        const auto texts = TextsWithin(drawing, description | value | op);
+
+        const QString number = QString::fromStdString(tape()->Cell(row, 1));
+        auto it = std::find_if(texts.begin(), texts.end(),
+                               [&](const auto& t) { return t.text == number; });
+        ASSERT_NE(it, texts.end()) << "the value is drawn whole, in one run";
+        const testing_support::PaintedText shown = *it;
+        EXPECT_GE(shown.box.left(), description.left());
+        EXPECT_LE(shown.box.right(), value.right() + 1) << "never into the operator column";
+        EXPECT_EQ(shown.font.italic(), row == 2) << "only the total is italic";
+
+        // As large as the tape's size where the row from its left edge to the value column's
+        // right edge holds it, with room to spare for an elided description ("…" and a space);
+        // otherwise smaller, but near the size that room allows.
+        const double room = value.right() - description.left();
+        const double wide = tapeFont.horizontalAdvance(number);
+        if (wide + 3 * tapeFont.horizontalAdvance(QLatin1Char('0')) < room) {
+            EXPECT_EQ(shown.font.pixelSize(), size);
+        } else {
+            ASSERT_GT(wide, room) << "no size falls between the two cases";
+            EXPECT_LT(shown.font.pixelSize(), size);
+            EXPECT_GE(shown.font.pixelSize(), int(0.75 * size * room / wide));
+        }
+
+        // The grid line between description and value never crosses the number.
+        for (const QLineF& line : drawing.lines) {
+            const bool inRow = std::max(line.y1(), line.y2()) > description.top() + 1 &&
+                               std::min(line.y1(), line.y2()) < description.bottom() - 1;
+            const bool across = line.x1() > shown.box.left() && line.x1() < shown.box.right();
+            EXPECT_FALSE(inRow && line.x1() == line.x2() && across) << "line at " << line.x1();
+        }
+        // Every digit really is on screen, the selected row's highlight included.
+        const QColor background =
+            image.pixelColor(int(shown.box.left()) - 2, int(shown.box.center().y()));
+        EXPECT_TRUE(InkInEveryCharacter(image, shown.box, int(number.size()), background));
+
+        // Left of the number: the description, whole or elided on the right, never under it.
+        QString left;
+        for (const auto& t : texts) {
+            if (t.box.left() >= shown.box.left()) continue;
+            EXPECT_LE(t.box.right(), shown.box.left());
+            left += t.text;
+        }
+        const QString full = QString::fromStdString(tape()->Cell(row, 0));
+        if (left != full) {
+            ASSERT_TRUE(left.endsWith(QChar(0x2026))) << left.toStdString();
+            EXPECT_TRUE(full.startsWith(left.chopped(1))) << left.toStdString();
+        }
+        if (row == 0) EXPECT_NE(left, full) << "the long description gives way";
+        if (!full.isEmpty()) EXPECT_FALSE(left.isEmpty()) << "a description never vanishes";
+
+        QString right;
+        for (const auto& t : texts)
+            if (t.box.left() >= op.left()) right += t.text;
+        EXPECT_EQ(right.toStdString(), tape()->Cell(row, 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, LongFigures, ::testing::Values(12, 24, 64));
+
+TEST_F(LongFiguresTape, Screenshot) {
+    SizeTape(64);
+    const char* dir = std::getenv("SUMDESK_BUILD_DIR");
+    const QString path = QString::fromLocal8Bit(dir ? dir : ".") + "/tape64.png";
+    EXPECT_TRUE(w->NativeWindow()->grab().save(path)) << path.toStdString();
+}
+
+// "=" at the end of a tape far longer than the view brings the total row into view, whole,
+// and selects it, at the smallest, a middle and the largest text size.
+class LongTape : public TapeView, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongTape, EqualsShowsTheWholeTotalRowAndSelectsIt) {
+    SizeTape(GetParam());
+    view()->setFocus();
+    int total = 0;
+    for (int i = 1; i < 150; ++i) {
+        QTest::keyClicks(view(), QString::number(i) + "+");
+        total += i;
+    }
+    QTest::keyClicks(view(), "150");
+    total += 150;
+    ASSERT_EQ(tape()->ListCount(), 149);
+    Settle();
+    const QRect viewport = view()->viewport()->rect();
+    auto rowRect = [&](int row) {
+        return view()->visualRect(view()->model()->index(row, 0)) |
+               view()->visualRect(view()->model()->index(row, 2));
+    };
+    ASSERT_TRUE(viewport.contains(rowRect(0))) << "typing leaves the tape where it was";
+    ASSERT_FALSE(viewport.intersects(rowRect(148)));
+
+    Press({"="});
+    Settle();
+
+    ASSERT_EQ(tape()->ListCount(), 151);
+    EXPECT_EQ(w->LCD()->Text(), std::to_string(total));
+    EXPECT_EQ(tape()->Cell(150, 1), std::to_string(total));
+    EXPECT_EQ(tape()->ListIndex(), 150);
+    EXPECT_TRUE(viewport.contains(rowRect(150))) << "the total row is wholly in view";
+    EXPECT_TRUE(viewport.contains(rowRect(149))) << "with the \"=\" row above it";
+    EXPECT_FALSE(viewport.intersects(rowRect(0)));
+    EXPECT_TRUE(ReportedErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, LongTape, ::testing::Values(12, 24, 64));
 
 }  // namespace

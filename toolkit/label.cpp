@@ -44,7 +44,10 @@ void Label::Refresh() {
     Qt::Alignment h = Qt::AlignLeft;
     if (textAlign_ == 1) h = Qt::AlignHCenter;
     if (textAlign_ == 2) h = Qt::AlignRight;
-    w->setAlignment(h | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
+    // Text starts at the top of the frame, one line or many, as on the desktops the designs
+    // come from: a label lines up with the first line of the controls beside it, whatever
+    // height its frame was given.
+    w->setAlignment(h | Qt::AlignTop);
     w->setWordWrap(multiline_);
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, ToQ(textColor_));

@@ -1,18 +1,25 @@
 #include "toolkit/listbox.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "toolkit/application.h"
 #include "toolkit/qt_support.h"
@@ -146,26 +153,117 @@ class ListboxModel : public QAbstractTableModel {
 
 namespace {
 
-// A plain line editor laid over the cell, aligned and styled like the cell's text.
-class CellDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
-        auto* editor = new QLineEdit(parent);
-        editor->setFrame(false);
-        editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
-        const QVariant font = index.data(Qt::FontRole);
-        if (font.isValid()) editor->setFont(font.value<QFont>());
-        return editor;
-    }
-};
+QString Ellipsis(const QFontMetricsF& metrics) {
+    const QChar ellipsis(0x2026);
+    return metrics.inFont(ellipsis) ? QString(ellipsis) : QStringLiteral("...");
+}
+
+// What keeps a text apart from a spilled text beside it, where no grid line does: a space.
+int Gap(const QFontMetricsF& metrics) {
+    return int(std::ceil(metrics.horizontalAdvance(QLatin1Char(' '))));
+}
 
 }  // namespace
 
 class ListboxView : public QTableView {
   public:
+    using QTableView::edit;
+
+    // One cell's text as its row shows it: the room it is drawn in (viewport x, text margins
+    // included), the text as drawn and the font it is drawn in.
+    struct ShownText {
+        int left = 0, right = 0;
+        QString text;
+        QFont font;
+        Qt::Alignment alignment = Qt::AlignLeft;
+    };
+
     explicit ListboxView(Listbox& control) : control_(control) {}
+
+    void SetGridLines(bool horizontal, bool vertical) {
+        gridHorizontal_ = horizontal;
+        gridVertical_ = vertical;
+        viewport()->update();
+    }
+
+    int TextMargin() const {
+        return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    }
+
+    // The texts of one row as drawn, one per column. A right-aligned text wider than its cell
+    // is never cut: it takes the room it needs from the cells on its left, up to the nearest one
+    // that holds text (which keeps room for at least its ellipsis and a space) and never into
+    // an open editor; only a text that even all that room cannot hold is drawn smaller, as
+    // large as fits. Every other text is elided on the right within what is left of its cell.
+    std::vector<ShownText> LayOutRow(int row) const {
+        const int columns = model()->columnCount();
+        std::vector<ShownText> shown(size_t(std::max(columns, 0)));
+        std::vector<QString> texts(shown.size());
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex index = model()->index(row, c);
+            texts[size_t(c)] = index.data(Qt::DisplayRole).toString();
+            shown[size_t(c)].font = FontOf(index);
+            shown[size_t(c)].alignment =
+                Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+        }
+        const int margin = TextMargin();
+        int taken = std::numeric_limits<int>::max();  // where the texts on the right begin
+        for (int c = columns - 1; c >= 0; --c) {
+            ShownText& cell = shown[size_t(c)];
+            const QString& text = texts[size_t(c)];
+            const int start = columnViewportPosition(c);
+            cell.left = start;
+            cell.right = std::min(start + columnWidth(c), taken);
+            if (cell.right <= start) {  // wholly covered by a text from the right
+                cell.left = cell.right;
+                continue;
+            }
+            if (indexWidget(model()->index(row, c))) {  // its editor shows the text
+                taken = start;
+                continue;
+            }
+            const QFontMetricsF metrics(cell.font, viewport());
+            if ((cell.alignment & Qt::AlignRight) && !text.isEmpty()) {
+                const int need = int(std::ceil(metrics.horizontalAdvance(text))) + 2 * margin;
+                if (need > cell.right - start) {
+                    cell.left = std::max(cell.right - need, SpillLimit(row, c, shown, texts));
+                    if (need > cell.right - cell.left)
+                        cell.font = Shrunk(cell.font, text, cell.right - cell.left - 2 * margin);
+                }
+                cell.text = text;
+            } else {
+                const bool besideSpill = cell.right < start + columnWidth(c);
+                const int room =
+                    cell.right - cell.left - 2 * margin - (besideSpill ? Gap(metrics) : 0);
+                cell.text = room > 0 ? metrics.elidedText(text, Qt::ElideRight, room) : QString();
+            }
+            taken = std::min(taken, cell.left);
+        }
+        return shown;
+    }
+
+    // Whether the grid line at the right of a column shows in a row laid out as shown: not
+    // where a text from the right spills across it.
+    bool ColumnLineShown(const std::vector<ShownText>& shown, int column) const {
+        const int edge = columnViewportPosition(column) + columnWidth(column);
+        for (size_t c = size_t(column) + 1; c < shown.size(); ++c)
+            if (shown[c].left < edge) return false;
+        return true;
+    }
+
+    // Whether a spilled text crosses the cell's box: its own text, or one from its right.
+    bool Crossed(const std::vector<ShownText>& shown, int column) const {
+        return shown[size_t(column)].left < columnViewportPosition(column) ||
+               !ColumnLineShown(shown, column);
+    }
+
+    // The part of a cell's box that is the cell's own: the grid lines take its last pixel row
+    // and column.
+    QRect CellBox(const QModelIndex& index, QRect box, const std::vector<ShownText>& shown) const {
+        if (gridHorizontal_) box.setBottom(box.bottom() - 1);
+        if (gridVertical_ && ColumnLineShown(shown, index.column())) box.setRight(box.right() - 1);
+        return box;
+    }
 
     // After rows are appended, the first scroll makes the view walk every row to find where
     // each starts. Scrolling after every append of a long load would make it quadratic, so
@@ -205,6 +303,35 @@ class ListboxView : public QTableView {
     }
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        // A spilled text crosses into the cells on its left, so cells repaint as whole rows,
+        // left to right, each text over the backgrounds before it; the painting itself stays
+        // clipped to the region asked for.
+        QRegion rows;
+        for (const QRect& r : event->region())
+            rows += QRect(0, r.top(), viewport()->width(), r.height());
+        QPaintEvent whole(rows);
+        QTableView::paintEvent(&whole);
+        PaintGrid(event->region().boundingRect());
+    }
+
+    // A cell's text decides how much of its neighbours' texts shows: a change repaints rows.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        if (!topLeft.isValid() || !bottomRight.isValid()) return;
+        const int top = rowViewportPosition(topLeft.row());
+        const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight(bottomRight.row());
+        viewport()->update(QRect(0, top, viewport()->width(), bottom - top) & viewport()->rect());
+    }
+
+    // An open editor keeps its cell to itself: the row lays out again when it opens and closes.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const bool opened = QTableView::edit(index, trigger, event);
+        if (opened) viewport()->update();
+        return opened;
+    }
+
     void mousePressEvent(QMouseEvent* event) override {
         QPointer<ListboxView> alive(this);
         QTableView::mousePressEvent(event);
@@ -230,6 +357,7 @@ class ListboxView : public QTableView {
             hint == QAbstractItemDelegate::EditPreviousItem)
             hint = QAbstractItemDelegate::SubmitModelCache;
         QTableView::closeEditor(editor, hint);
+        viewport()->update();
     }
 
     bool viewportEvent(QEvent* event) override {
@@ -239,6 +367,72 @@ class ListboxView : public QTableView {
     }
 
   private:
+    QFont FontOf(const QModelIndex& index) const {
+        const QVariant font = index.data(Qt::FontRole);
+        return font.isValid() ? font.value<QFont>().resolve(this->font()) : this->font();
+    }
+
+    // The leftmost x that a right-aligned text in this cell may reach.
+    int SpillLimit(int row, int column, const std::vector<ShownText>& shown,
+                   const std::vector<QString>& texts) const {
+        for (int c = column - 1; c >= 0; --c) {
+            const int start = columnViewportPosition(c), end = start + columnWidth(c);
+            if (indexWidget(model()->index(row, c))) return end;
+            const QString& text = texts[size_t(c)];
+            if (text.isEmpty()) continue;
+            const QFontMetricsF metrics(shown[size_t(c)].font, viewport());
+            const qreal keep = std::min(metrics.horizontalAdvance(text),
+                                        metrics.horizontalAdvance(Ellipsis(metrics)));
+            return std::min(end, start + 2 * TextMargin() + int(std::ceil(keep)) + Gap(metrics));
+        }
+        return columnViewportPosition(0);
+    }
+
+    // The font at the largest size that draws text within room.
+    QFont Shrunk(QFont font, const QString& text, qreal room) const {
+        const qreal width = QFontMetricsF(font, viewport()).horizontalAdvance(text);
+        if (width <= 0) return font;
+        const bool pixels = font.pixelSize() > 0;
+        qreal size = pixels ? font.pixelSize() : font.pointSizeF();
+        size = std::max<qreal>(1, std::floor(size * std::max<qreal>(room, 0) / width));
+        for (;; --size) {
+            if (pixels)
+                font.setPixelSize(int(size));
+            else
+                font.setPointSizeF(size);
+            if (size <= 1 || QFontMetricsF(font, viewport()).horizontalAdvance(text) <= room) break;
+        }
+        return font;
+    }
+
+    void PaintGrid(const QRect& area) {
+        const int rows = model()->rowCount(), columns = model()->columnCount();
+        if ((!gridHorizontal_ && !gridVertical_) || rows == 0 || columns == 0) return;
+        const int first = rowAt(area.top());
+        if (first < 0) return;
+        int last = rowAt(area.bottom());
+        if (last < 0) last = rows - 1;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QColor color = QColor::fromRgba(
+            QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        QPainter painter(viewport());
+        painter.setPen(QPen(color, 1, gridStyle()));
+        const int right = columnViewportPosition(columns - 1) + columnWidth(columns - 1) - 1;
+        for (int row = first; row <= last; ++row) {
+            const int top = rowViewportPosition(row), bottom = top + rowHeight(row) - 1;
+            if (gridHorizontal_)
+                painter.drawLine(QLineF(0, bottom, right, bottom).translated(0.5, 0.5));
+            if (!gridVertical_) continue;
+            const std::vector<ShownText> shown = LayOutRow(row);
+            for (int c = 0; c < columns; ++c) {
+                if (!ColumnLineShown(shown, c)) continue;
+                const int x = columnViewportPosition(c) + columnWidth(c) - 1;
+                painter.drawLine(QLineF(x, top, x, bottom).translated(0.5, 0.5));
+            }
+        }
+    }
+
     QWidget* OpenEditor() const {
         if (!Editing()) return nullptr;
         const QModelIndex current = currentIndex();
@@ -247,7 +441,75 @@ class ListboxView : public QTableView {
 
     Listbox& control_;
     std::optional<int64_t> pendingScroll_;
+    bool gridHorizontal_ = false, gridVertical_ = false;
 };
+
+namespace {
+
+// Draws each cell's background in the cell's own box and its text where its row's layout puts
+// it; the in-place editor is a plain line editor over the cell, aligned and styled like its text.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    explicit CellDelegate(ListboxView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        auto* editor = new QLineEdit(parent);
+        // A cell's text has no length limit; Qt's default of 32767 would cut a long one.
+        editor->setMaxLength(std::numeric_limits<int>::max());
+        editor->setFrame(false);
+        editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.isValid()) editor->setFont(font.value<QFont>());
+        return editor;
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        editor->setGeometry(view_->CellBox(index, option.rect, view_->LayOutRow(index.row())));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const std::vector<ListboxView::ShownText> row = view_->LayOutRow(index.row());
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        opt.rect = view_->CellBox(index, option.rect, row);
+        // A focus frame round one cell would cut through a text spilled across it.
+        if (view_->Crossed(row, index.column())) opt.state &= ~QStyle::State_HasFocus;
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const ListboxView::ShownText& shown = row[size_t(index.column())];
+        if (shown.text.isEmpty()) return;
+        const int margin = view_->TextMargin();
+        const QRect room(shown.left, opt.rect.top(), shown.right - shown.left, opt.rect.height());
+        painter->save();
+        painter->setClipRect(room, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter->setFont(shown.font);
+        painter->setPen(TextColor(opt));
+        painter->drawText(room.adjusted(margin, 0, -margin, 0),
+                          int(shown.alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown.text);
+        painter->restore();
+    }
+
+  private:
+    static QColor TextColor(const QStyleOptionViewItem& opt) {
+        QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        return opt.palette.color(group, (opt.state & QStyle::State_Selected)
+                                            ? QPalette::HighlightedText
+                                            : QPalette::Text);
+    }
+
+    ListboxView* view_;
+};
+
+}  // namespace
 
 namespace {
 ListboxView* ViewOf(const Listbox& list) {
@@ -490,7 +752,7 @@ void Listbox::SetProperty(std::string_view key, const Value& v) {
         KeepIfListed(key, v, {key});
         const Value* h = KeptProperty("GridLinesHorizontal");
         const Value* g = KeptProperty("GridLinesVertical");
-        return view->setShowGrid((h && h->AsInteger() != 0) || (g && g->AsInteger() != 0));
+        return view->SetGridLines(h && h->AsInteger() != 0, g && g->AsInteger() != 0);
     }
     if (key == "DefaultRowHeight") {
         defaultRowHeight_ = v.AsInteger();

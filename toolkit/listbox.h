@@ -36,7 +36,9 @@ class Listbox : public RectControl {
     int64_t ListIndex() const;
     void SetListIndex(int64_t row);
 
-    // Cells outside the list read as "" and ignore writes.
+    // Cells outside the list read as "" and ignore writes. A right-aligned text wider than its
+    // cell is shown whole: it takes room from the cells on its left, which are elided instead,
+    // and is drawn smaller only where the row up to its cell's right edge cannot hold it.
     std::string Cell(int64_t row, int64_t column) const;
     void SetCell(int64_t row, int64_t column, const std::string& text);
     int64_t CellAlignment(int64_t row, int64_t column) const;

@@ -23,8 +23,10 @@ QKeySequence ToKeySequence(const std::string& shortcut) {
     return QKeySequence(text, QKeySequence::PortableText);
 }
 
+// Clear removes the selection only; with nothing selected it does nothing (del() alone would
+// delete the character after the cursor).
 void Clear(QLineEdit* line) {
-    line->del();
+    if (line->hasSelectedText()) line->del();
 }
 template <class TextEdit>
 void Clear(TextEdit* edit) {

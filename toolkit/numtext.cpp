@@ -202,6 +202,13 @@ double Val(const std::string& text) {
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) ++i;
 
+    // The texts Format gives a non-finite value, so that a tape row showing one counts as it.
+    if (text.compare(i, 3, "INF") == 0) {
+        const double inf = std::numeric_limits<double>::infinity();
+        return negative ? -inf : inf;
+    }
+    if (text.compare(i, 3, "NAN") == 0) return std::numeric_limits<double>::quiet_NaN();
+
     std::string integerPart;
     std::string fractionPart;
     bool seenPoint = false;

@@ -28,10 +28,14 @@
 //   skipping, no "+" and no exponent ("1e5" reads 1). Text that does not start with a number
 //   reads 0 (".5" and "-.5" do start with one). A value too large for a double reads as
 //   +/-infinity, one too small as 0. Zero is always returned as +0. Never throws.
+//   The non-finite texts read back as what they stand for, in place of the digits and just as
+//   a prefix: "INF" is +infinity, "-INF" -infinity, "NAN" (and "-NAN") NaN, so "INF5" and
+//   "INFINITY" read infinity. Only these upper-case spellings count: "inf" and "Nan" read 0.
 //
 // Str(value)
 //   The shortest plain decimal text that Val() reads back as exactly the same double; -0
-//   gives "0". Integers are written exactly, whatever their type.
+//   gives "0", and infinity and NaN the texts Format gives them. Integers are written
+//   exactly, whatever their type.
 //
 // Text positions and counts in InStr, Right, Asc and Chr are in characters (UTF-8 code
 // points). A byte that does not start a valid UTF-8 sequence counts as one character whose

@@ -63,8 +63,8 @@ void PopupMenu::SetInitialValue(const std::string& rows) {
 void PopupMenu::GeometryChanged() {
     QWidget* w = Widget();
     if (!w) return;
-    // A pop-up has its natural height; it sits at the bottom of a taller design frame, level
-    // with the label beside it.
+    // A pop-up has its natural height and stands on the bottom edge of a taller design frame:
+    // there its text is level with the first line of the label beside it.
     const int64_t natural = w->sizeHint().height();
     const int64_t height = std::max<int64_t>(0, std::min(Height(), natural));
     const int64_t top = Top() + std::max<int64_t>(0, Height() - height);

@@ -23,7 +23,7 @@ class PopupMenu : public RectControl {
     void SetProperty(std::string_view key, const Value& value) override;
 
   protected:
-    // A pop-up keeps its natural height at the top of a taller design rectangle.
+    // A pop-up keeps its natural height at the bottom of a taller design rectangle.
     void GeometryChanged() override;
     void FontChanged() override;
 };

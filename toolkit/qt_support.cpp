@@ -17,30 +17,35 @@ QString FamilyFor(const std::string& name) {
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
 
+    const QStringList installed = QFontDatabase::families();
+    auto pick = [&](std::initializer_list<const char*> candidates) -> QString {
+        for (const char* c : candidates)
+            if (installed.contains(QLatin1String(c), Qt::CaseInsensitive)) return QLatin1String(c);
+        return QString();
+    };
+    // Designs are measured against their fonts' metrics, so each stand-in is the installed font
+    // closest to them in widths and line height, not whatever the desktop uses.
     QString family;
     if (name.empty() || name == "System") {
-        family = QApplication::font().family();
+        // Near Lucida Grande's line height and a little narrower, with the plain figures a
+        // keypad wants (Go, nearer still in width, slashes its zero).
+        family = pick({"Liberation Sans"});
+    } else if (installed.contains(key, Qt::CaseInsensitive)) {
+        family = key;
+    } else if (name == "Monaco") {
+        family = pick({"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "FreeMono"});
+        if (family.isEmpty()) family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    } else if (name == "Times") {
+        // Same advance widths as Times.
+        family = pick({"Liberation Serif", "Nimbus Roman", "DejaVu Serif", "FreeSerif"});
+    } else if (name == "Arial Black") {
+        // Open Sans' heaviest weight has Arial Black's tall ascent and near its widths.
+        family = pick({"Open Sans", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"});
     } else {
-        const QStringList installed = QFontDatabase::families();
-        auto pick = [&](std::initializer_list<const char*> candidates) -> QString {
-            for (const char* c : candidates)
-                if (installed.contains(QLatin1String(c), Qt::CaseInsensitive))
-                    return QLatin1String(c);
-            return QString();
-        };
-        if (installed.contains(key, Qt::CaseInsensitive)) {
-            family = key;
-        } else if (name == "Monaco") {
-            family = pick({"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "FreeMono"});
-            if (family.isEmpty())
-                family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        } else if (name == "Times") {
-            family = pick({"DejaVu Serif", "Liberation Serif", "Noto Serif", "FreeSerif"});
-        } else {
-            family = pick({"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"});
-        }
-        if (family.isEmpty()) family = QApplication::font().family();
+        // Geneva is a wide sans, as wide as DejaVu Sans.
+        family = pick({"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"});
     }
+    if (family.isEmpty()) family = QApplication::font().family();
     cache.insert(key, family);
     return family;
 }

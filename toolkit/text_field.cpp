@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QValidator>
+#include <limits>
 
 #include "toolkit/qt_support.h"
 
@@ -24,6 +25,9 @@ int LineBreaksAndTabs(const QString& s) {
 class TextFieldWidget : public QLineEdit {
   public:
     explicit TextFieldWidget(TextField& control) : control_(control) {
+        // Qt's own limit of 32767 would cut text set by code and drop typed characters without
+        // a word; LimitText is the field's only limit.
+        setMaxLength(std::numeric_limits<int>::max());
         setValidator(new Validator(this));
         connect(this, &QLineEdit::textChanged, [this](const QString& text) { before_ = text; });
     }

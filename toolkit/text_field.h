@@ -11,8 +11,9 @@ class TextField : public RectControl {
   public:
     explicit TextField(Window& owner);
 
-    // Text set by code is shown whole; LimitText bounds only what the user types. A single-line
-    // field never takes a TAB or a line end from the user, typed or pasted.
+    // Text set by code is shown whole, however long; LimitText bounds only what the user types,
+    // and 0 means no limit at all. A single-line field never takes a TAB or a line end from the
+    // user, typed or pasted.
     std::string Text() const;
     void SetText(const std::string& text);
     bool ReadOnly() const { return readOnly_; }
