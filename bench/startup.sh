@@ -123,7 +123,7 @@ measure_once() {
     rm -rf "$config"
 }
 
-start_xvfb 10 "$WORK/xvfb.log"
+start_xvfb "$WORK/xvfb.log"
 
 echo "sumDesk binary: $SUMDESK"
 echo "  size:             $(stat -c %s "$SUMDESK") bytes ($(du -h --apparent-size "$SUMDESK" | cut -f1))"

@@ -1,24 +1,24 @@
-# Sourced by the end-to-end test and the start-up benchmark: starts a private X server.
-# start_xvfb FIRST_DISPLAY LOG sets DISPLAY and XVFB_PID, or exits when none can be started.
+# Sourced by the end-to-end tests and the start-up benchmark: starts a private X server.
+# start_xvfb LOG sets DISPLAY and XVFB_PID, or exits when none can be started. The server
+# picks a free display itself, so runs side by side never share one.
 
 start_xvfb() {
-    local first="$1" log="$2" n
-    for n in $(seq "$first" 99); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$log" 2>&1 &
-        XVFB_PID=$!
-        for _ in $(seq 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
+    local log="$1" fifo n=""
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/sumdesk-xvfb.XXXXXX")
+    mkfifo "$fifo" || { echo "FAIL: no X display could be started"; exit 1; }
+    exec {XVFB_FD}<>"$fifo"
+    rm -f "$fifo"
+    Xvfb -displayfd "$XVFB_FD" -screen 0 1600x1000x24 -nolisten tcp >"$log" 2>&1 &
+    XVFB_PID=$!
+    read -r -t 20 n <&"$XVFB_FD"
+    exec {XVFB_FD}>&-
+    if [ -n "$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        export DISPLAY=":$n"
+        return 0
+    fi
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
     echo "FAIL: no X display could be started"
     exit 1
 }

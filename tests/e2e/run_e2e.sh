@@ -115,7 +115,7 @@ run_pass() {  # name
     expect_eq "line 8 (printer texts, tape size)" "$(line 8 | tr '\t' '|')" "Description|Value|Sum|24"
 }
 
-start_xvfb 42 "$WORK/xvfb.log"
+start_xvfb "$WORK/xvfb.log"
 say "X server on $DISPLAY, 1600 x 1000"
 run_pass "no window manager"
 

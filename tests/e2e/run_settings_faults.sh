@@ -209,7 +209,7 @@ run_pass() {
     window_record 10 100
 }
 
-start_xvfb 52 "$WORK/xvfb.log"
+start_xvfb "$WORK/xvfb.log"
 say "X server on $DISPLAY, 1600 x 1000"
 PASS="no window manager"
 run_pass
