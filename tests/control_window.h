@@ -21,8 +21,8 @@
 
 #include "support.h"
 #include "toolkit/application.h"
-#include "toolkit/rect_control.h"
 #include "toolkit/bevel_button.h"
+#include "toolkit/rect_control.h"
 #include "toolkit/window.h"
 
 namespace testing_support {

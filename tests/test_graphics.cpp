@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -152,6 +153,116 @@ TEST_F(PdfTest, AWrapWidthBreaksBetweenWords) {
     lines.removeAll(QString("\f"));
     lines.removeAll(QString());
     EXPECT_EQ(lines, (QStringList{"Thank you for", "using sumDesk"}));
+}
+
+// The boxes pdftotext gives the words of a PDF, by word.
+struct WordBox {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::map<QString, WordBox> WordBoxes(const QString& pdf, int page) {
+    const QString boxes = RunTool(
+        "pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    std::map<QString, WordBox> out;
+    for (auto it = re.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        out[m.captured(5)] = {m.captured(1).toDouble(), m.captured(2).toDouble(),
+                              m.captured(3).toDouble(), m.captured(4).toDouble()};
+    }
+    return out;
+}
+
+struct PaperCase {
+    const char* name;
+    tk::Paper paper;
+    double width, height;  // the sheet, in points
+};
+
+// The surface's area is the sheet less its margins: a word drawn at its top left corner and
+// one ending at its bottom right corner span exactly Width x Height on the sheet.
+TEST_F(PdfTest, WidthAndHeightAreThePrintableAreaOfThePaper) {
+    REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("pdfinfo");
+    using tk::PaperSize;
+    const PaperCase cases[] = {
+        {"A4", {PaperSize::A4, false}, 595.276, 841.89},
+        {"Letter", {PaperSize::Letter, false}, 612, 792},
+        {"Legal", {PaperSize::Legal, false}, 612, 1008},
+        {"A5", {PaperSize::A5, false}, 419.528, 595.276},
+        {"A4 landscape", {PaperSize::A4, true}, 841.89, 595.276},
+    };
+    for (const PaperCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        double width = 0, height = 0;
+        {
+            auto g = tk::OpenPdfGraphics(pdf().toStdString(), c.paper);
+            ASSERT_NE(g, nullptr);
+            width = g->Width();
+            height = g->Height();
+            g->SetTextFont("Monaco");
+            g->SetTextSize(16);
+            const double ascent = g->TextAscent(), descent = g->TextHeight() - ascent;
+            EXPECT_GT(ascent, descent);
+            EXPECT_GT(descent, 0);
+            g->DrawString("NW", 0, ascent);
+            g->DrawString("SE", width - g->StringWidth("SE"), height - descent);
+        }
+        const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)")
+                              .match(RunTool("pdfinfo", {pdf()}));
+        ASSERT_TRUE(size.hasMatch());
+        EXPECT_NEAR(size.captured(1).toDouble(), c.width, 1);
+        EXPECT_NEAR(size.captured(2).toDouble(), c.height, 1);
+        EXPECT_LT(width, c.width);
+        EXPECT_GT(width, c.width - 72);
+        EXPECT_LT(height, c.height);
+        EXPECT_GT(height, c.height - 72);
+
+        auto words = WordBoxes(pdf(), 1);
+        ASSERT_EQ(words.count("NW"), 1u);
+        ASSERT_EQ(words.count("SE"), 1u);
+        const WordBox nw = words["NW"], se = words["SE"];
+        EXPECT_GT(nw.xMin, 0);
+        EXPECT_GT(nw.yMin, 0);
+        EXPECT_LT(se.xMax, c.width);
+        EXPECT_LT(se.yMax, c.height);
+        EXPECT_NEAR(se.xMax - nw.xMin, width, 0.1);
+        EXPECT_NEAR(se.yMax - nw.yMin, height, 0.5);
+    }
+}
+
+// A transform scales and moves what is drawn after it, on later pages too: text drawn at 20
+// under a scale of 0.5 lands as text of 10 drawn where the transform maps it. What the
+// surface measures stays in untransformed units.
+TEST_F(PdfTest, ATransformScalesAndMovesWhatIsDrawnAfterIt) {
+    REQUIRE_TOOL("pdftotext");
+    {
+        auto g = Open();
+        ASSERT_NE(g, nullptr);
+        g->SetTextFont("Monaco");
+        g->SetTextSize(10);
+        g->DrawString("south", 90, 210);
+        g->NextPage();
+        g->SetTextSize(20);
+        const double width = g->StringWidth("south"), height = g->TextHeight();
+        g->SetTransform({0.5, 40, 60});
+        EXPECT_EQ(g->StringWidth("south"), width);
+        EXPECT_EQ(g->TextHeight(), height);
+        g->DrawString("south", 100, 300);
+        g->NextPage();
+        EXPECT_EQ(g->Transform(), (tk::PageTransform{0.5, 40, 60}));
+        g->DrawString("south", 100, 300);
+    }
+    for (int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        auto direct = WordBoxes(pdf(), 1), placed = WordBoxes(pdf(), page);
+        ASSERT_EQ(direct.count("south"), 1u);
+        ASSERT_EQ(placed.count("south"), 1u);
+        EXPECT_NEAR(placed["south"].xMin, direct["south"].xMin, 0.05);
+        EXPECT_NEAR(placed["south"].xMax, direct["south"].xMax, 0.05);
+        EXPECT_NEAR(placed["south"].yMin, direct["south"].yMin, 0.05);
+        EXPECT_NEAR(placed["south"].yMax, direct["south"].yMax, 0.05);
+    }
 }
 
 TEST(Graphics, LineHeightIsSaneForTheTapeFont) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
@@ -31,15 +32,22 @@ class PrinterGraphics : public Graphics {
     bool Begin() {
         if (!painter_.begin(printer_.get())) return false;
         // Points throughout, whatever the printer's resolution.
-        const double scale = printer_->resolution() / 72.0;
-        painter_.scale(scale, scale);
+        pointScale_ = printer_->resolution() / 72.0;
+        area_ = printer_->pageLayout().paintRect(QPageLayout::Point).size();
         return true;
     }
 
+    double Width() const override { return area_.width(); }
+    double Height() const override { return area_.height(); }
     double TextHeight() override { return QFontMetricsF(CurrentFont()).height(); }
+    double TextAscent() override { return QFontMetricsF(CurrentFont()).ascent(); }
+    double StringWidth(const std::string& text) override {
+        return QFontMetricsF(CurrentFont()).horizontalAdvance(ToQ(text));
+    }
 
     void DrawString(const std::string& text, double x, double y, double wrapWidth,
                     bool /*condense*/) override {
+        Place();
         const QFont font = CurrentFont();
         painter_.setFont(font);
         painter_.setPen(ToQ(ForeColor()));
@@ -67,7 +75,8 @@ class PrinterGraphics : public Graphics {
     }
 
     void DrawLine(double x1, double y1, double x2, double y2) override {
-        painter_.setPen(QPen(ToQ(ForeColor()), 0.5));
+        Place();
+        painter_.setPen(QPen(ToQ(ForeColor()), kLineWidth));
         painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     }
 
@@ -77,9 +86,20 @@ class PrinterGraphics : public Graphics {
     // Pixel-sized, so under the point scale one pixel is one point.
     QFont CurrentFont() const { return MakeFont(TextFont(), TextSize(), Bold()); }
 
+    // Points, then the page transform, from the printable area's top left corner.
+    void Place() {
+        const PageTransform& t = Transform();
+        painter_.resetTransform();
+        painter_.scale(pointScale_, pointScale_);
+        painter_.translate(t.dx, t.dy);
+        painter_.scale(t.scale, t.scale);
+    }
+
     // Declared first so that it outlives the painter.
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
+    double pointScale_ = 1;
+    QSizeF area_;
 };
 
 std::function<std::unique_ptr<Graphics>()>& DialogHook() {
@@ -112,11 +132,15 @@ void SetPrinterDialogHook(std::function<std::unique_ptr<Graphics>()> hook) {
     DialogHook() = std::move(hook);
 }
 
-std::unique_ptr<Graphics> OpenPdfGraphics(const std::string& path) {
+std::unique_ptr<Graphics> OpenPdfGraphics(const std::string& path, Paper paper) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(ToQ(path));
-    printer->setPageSize(QPageSize(QPageSize::A4));
+    // In the order of PaperSize.
+    const QPageSize::PageSizeId sizes[] = {QPageSize::A4, QPageSize::Letter, QPageSize::Legal,
+                                           QPageSize::A5};
+    printer->setPageSize(QPageSize(sizes[int(paper.size)]));
+    printer->setPageOrientation(paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     return Start(std::move(printer));
 }
 
