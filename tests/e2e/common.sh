@@ -172,3 +172,31 @@ wait_for_exit() {  # how it was asked to end
     fi
 }
 
+
+# The message box is answered with Return; the program must then end with a status that is not 0.
+dismiss_failure() {  # box, what failed
+    if [ -n "$WM_PID" ]; then xdotool windowactivate --sync "$1" >/dev/null 2>&1; else
+        xdotool windowfocus --sync "$1"; fi
+    xdotool key --clearmodifiers Return
+    wait_for_end "$2"
+    [ "$STATUS" != 0 ] || fail "$2: the program ended with status 0"
+    ok "$2: the program ended with status $STATUS"
+}
+
+# Runs the script's run_pass once without and once with a window manager, then reports.
+run_passes() {
+    start_xvfb "$WORK/xvfb.log"
+    say "X server on $DISPLAY, 1600 x 1000"
+    run_pass "no window manager"
+    if command -v openbox >/dev/null; then
+        start_wm
+        run_pass "openbox"
+    else
+        say "openbox is not installed: the pass under a window manager is skipped"
+    fi
+    if [ "$LATE_FAILURES" -gt 0 ]; then
+        say "FAILED: $LATE_FAILURES run(s) did not end cleanly"
+        exit 1
+    fi
+    say "PASSED"
+}

@@ -115,19 +115,4 @@ run_pass() {  # name
     expect_eq "line 8 (printer texts, tape size)" "$(line 8 | tr '\t' '|')" "Description|Value|Sum|24"
 }
 
-start_xvfb "$WORK/xvfb.log"
-say "X server on $DISPLAY, 1600 x 1000"
-run_pass "no window manager"
-
-if command -v openbox >/dev/null; then
-    start_wm
-    run_pass "openbox"
-else
-    say "openbox is not installed: the pass under a window manager is skipped"
-fi
-
-if [ "$LATE_FAILURES" -gt 0 ]; then
-    say "FAILED: $LATE_FAILURES run(s) did not end cleanly"
-    exit 1
-fi
-say "PASSED"
+run_passes

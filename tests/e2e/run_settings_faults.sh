@@ -127,12 +127,7 @@ failed_save_quit() {  # how: keys or close box
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before the message was read"
     grep -q "could not be saved" "$WORK/app.log" || fail "stderr does not say what failed"
     grep -q "blocked/config/sumDesk3.prefs" "$WORK/app.log" || fail "the message names no file"
-    if [ -n "$WM_PID" ]; then xdotool windowactivate --sync "$box" >/dev/null 2>&1; else
-        xdotool windowfocus --sync "$box"; fi
-    xdotool key --clearmodifiers Return
-    wait_for_end "the message dismissed"
-    [ "$STATUS" != 0 ] || fail "a failed save ended with status 0"
-    ok "a failed save ends with status $STATUS"
+    dismiss_failure "$box" "a failed save, the message dismissed"
     failed_save_done
 }
 
@@ -172,12 +167,7 @@ full_disk() {
     local kept
     kept=$(nsenter -t "$APP_PID" -m cat "$PREFS")
     expect_eq "the old file, whole" "$kept" "$settings"
-    if [ -n "$WM_PID" ]; then xdotool windowactivate --sync "$box" >/dev/null 2>&1; else
-        xdotool windowfocus --sync "$box"; fi
-    xdotool key --clearmodifiers Return
-    wait_for_end "full disk"
-    [ "$STATUS" != 0 ] || fail "a failed save ended with status 0"
-    ok "a save on a full disk ends with status $STATUS"
+    dismiss_failure "$box" "a save on a full disk, the message dismissed"
 }
 
 # ---- window records far off ----
@@ -195,6 +185,7 @@ window_record() {  # top left
 }
 
 run_pass() {
+    PASS=$1
     unreadable_start "a named pipe" 'mkfifo "$PREFS"'
     unreadable_start "a link to an endless device" 'ln -s /dev/zero "$PREFS"'
     unreadable_start "a folder" 'mkdir "$PREFS"'
@@ -209,21 +200,4 @@ run_pass() {
     window_record 10 100
 }
 
-start_xvfb "$WORK/xvfb.log"
-say "X server on $DISPLAY, 1600 x 1000"
-PASS="no window manager"
-run_pass
-
-if command -v openbox >/dev/null; then
-    start_wm
-    PASS="openbox"
-    run_pass
-else
-    say "openbox is not installed: the pass under a window manager is skipped"
-fi
-
-if [ "$LATE_FAILURES" -gt 0 ]; then
-    say "FAILED: $LATE_FAILURES run(s) did not end cleanly"
-    exit 1
-fi
-say "PASSED"
+run_passes
