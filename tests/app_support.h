@@ -3,7 +3,11 @@
 // window in a known state.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <cmath>
+#include <cstdint>
+#include <string>
 #include <typeinfo>
 
 #include "app/app.h"
@@ -11,6 +15,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/files.h"
+#include "toolkit/system.h"
 #include "toolkit/window.h"
 
 namespace testing_support {
@@ -18,6 +23,30 @@ namespace testing_support {
 inline QString PrefsPath() {
     return QString::fromStdString(tk::SpecialFolder::Preferences().AbsolutePath()) +
            "sumDesk3.prefs";
+}
+
+// Where the calculator opens without a usable saved place: it depends on the screen.
+inline int64_t DefaultLeft() {
+    return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0));
+}
+
+// False when the file cannot be written whole.
+inline bool WriteBytes(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    return f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+inline bool WriteBytes(const std::string& path, const std::string& bytes) {
+    return WriteBytes(QString::fromStdString(path), bytes);
+}
+
+inline std::string ReadBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll().toStdString();
+}
+inline std::string ReadBytes(const std::string& path) {
+    return ReadBytes(QString::fromStdString(path));
 }
 
 inline void ResetRecord() {

@@ -48,22 +48,6 @@ const std::string kGood =
     "# sumDesk's preferences version\n3.0\n#\n# d\n2\tyes\n#\n# p\nDesc\tVal\tTotal\t30\n#\n"
     "# w\n60\t100\t990\t690\n#\n# l\nright\n#\n#EOF\n";
 
-int64_t DefaultLeft() {
-    return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0));
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-}
-
-std::string ReadBytes(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll().toStdString();
-}
-
 // What stands at a path, links not followed, and where a link points.
 std::string Describe(const std::string& path) {
     struct stat st {};

@@ -35,22 +35,6 @@ namespace {
 constexpr int64_t kScreenDefault = std::numeric_limits<int64_t>::min() + 1;
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
-int64_t DefaultLeft() {
-    return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0));
-}
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes.data(), qint64(bytes.size()));
-}
-
-std::string ReadBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll().toStdString();
-}
-
 void RemovePrefs() {
     const QString path = PrefsPath();
     if (QFileInfo(path).isDir())
@@ -168,7 +152,7 @@ class ReadPrefs : public PrefsFile, public ::testing::WithParamInterface<ReadCas
 
 TEST_P(ReadPrefs, FillsTheRecordAndOpensTheWindowFromIt) {
     const ReadCase& c = GetParam();
-    if (c.exists) WriteBytes(PrefsPath(), c.bytes);
+    if (c.exists) ASSERT_TRUE(WriteBytes(PrefsPath(), c.bytes));
 
     App& a = App::Instance();
     a.loadPrefs();
@@ -361,7 +345,7 @@ TEST_F(PrefsFile, MissingFolderIsCreatedAtQuit) {
 
 TEST_F(PrefsFile, FolderThatCannotBeMadeIsReported) {
     QTemporaryDir dir;
-    WriteBytes(dir.path() + "/plain-file", "not a folder\n");
+    ASSERT_TRUE(WriteBytes(dir.path() + "/plain-file", "not a folder\n"));
     ConfigHome home(dir.path() + "/plain-file/config");
     App& a = App::Instance();
     a.loadPrefs();
@@ -394,7 +378,7 @@ class FileSizeLimit {
 TEST_F(PrefsFile, FailedWriteLeavesThePreviousFileWholeAndIsReported) {
     const std::string previous =
         File30("2\tyes", "Desc\tVal\tTotal\t30", "60\t100\t990\t690", "right");
-    WriteBytes(PrefsPath(), previous);
+    ASSERT_TRUE(WriteBytes(PrefsPath(), previous));
     App& a = App::Instance();
     a.loadPrefs();
     a.totale = "changed";

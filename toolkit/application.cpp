@@ -32,8 +32,7 @@ std::function<void(const std::string&)>& Reporter() {
     return reporter;
 }
 bool g_quitting = false;
-bool g_quitDone = false;  // a quit has run; the loop is on its way out
-bool g_closed = false;    // the application's Close event has run
+bool g_quitDone = false;  // a quit has run, Close event and all; the loop is on its way out
 // The box that tells of a failed Close event; a signal dismisses it so the quit ends.
 QPointer<QMessageBox> g_quitBox;
 
@@ -181,9 +180,7 @@ void RunFrameworkInitialization(const std::function<void()>& lateStartup) {
     QApplication::setApplicationName(QStringLiteral("sumDesk"));
     InstallSignalHandlers();
     // A session that ends the loop some other way still saves the settings.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-        if (!g_closed) QuitWith(0, false);
-    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { QuitWith(0, false); });
     if (lateStartup) lateStartup();
 }
 
@@ -203,7 +200,6 @@ bool IsQuitting() {
 void ResetQuitState() {
     g_quitting = false;
     g_quitDone = false;
-    g_closed = false;
 }
 
 void Quit(int code) {
@@ -247,7 +243,6 @@ void QuitWith(int code, bool interactive) {
             if (code == 0) code = 1;
         }
     }
-    g_closed = true;
     g_quitDone = true;
     for (Window* w : OpenWindows()) w->Discard();
     QCoreApplication::exit(code);

@@ -36,16 +36,29 @@ std::string NotRegular(mode_t mode) {
 class Descriptor {
   public:
     explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     int get() const { return fd_; }
 
   private:
     int fd_;
 };
+
+// Opens a regular file without waiting, and makes sure that is what was opened: the path may
+// have changed since it was looked at. Failures name shownPath.
+Descriptor OpenRegular(const std::string& path, const std::string& shownPath, int flags) {
+    Descriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) throw IOException(shownPath, Reason(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw IOException(shownPath, Reason(errno));
+    if (!S_ISREG(st.st_mode)) throw IOException(shownPath, NotRegular(st.st_mode));
+    return fd;
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -141,11 +154,7 @@ Target ResolveTarget(const std::string& path) {
 }
 
 void WriteInPlace(const std::string& shownPath, const Target& target, const std::string& bytes) {
-    Descriptor fd(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) throw IOException(shownPath, Reason(errno));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw IOException(shownPath, Reason(errno));
-    if (!S_ISREG(st.st_mode)) throw IOException(shownPath, NotRegular(st.st_mode));
+    const Descriptor fd = OpenRegular(target.path, shownPath, O_WRONLY);
     if (!WriteAll(fd.get(), bytes) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 ||
         ::fsync(fd.get()) != 0)
         throw IOException(shownPath, Reason(errno));
@@ -256,10 +265,7 @@ std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) throw IOException(path_, Reason(errno));
     if (!S_ISREG(st.st_mode)) throw IOException(path_, NotRegular(st.st_mode));
-    Descriptor fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) throw IOException(path_, Reason(errno));
-    if (::fstat(fd.get(), &st) != 0) throw IOException(path_, Reason(errno));
-    if (!S_ISREG(st.st_mode)) throw IOException(path_, NotRegular(st.st_mode));
+    const Descriptor fd = OpenRegular(path_, path_, O_RDONLY);
 
     std::string bytes(kMaxTextFileBytes, '\0');
     size_t got = 0;

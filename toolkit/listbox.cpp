@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/application.h"
@@ -196,50 +197,12 @@ class ListboxView : public QTableView {
     // an open editor; only a text that even all that room cannot hold is drawn smaller, as
     // large as fits. Every other text is elided on the right within what is left of its cell.
     std::vector<ShownText> LayOutRow(int row) const {
-        const int columns = model()->columnCount();
-        std::vector<ShownText> shown(size_t(std::max(columns, 0)));
-        std::vector<QString> texts(shown.size());
-        for (int c = 0; c < columns; ++c) {
-            const QModelIndex index = model()->index(row, c);
-            texts[size_t(c)] = index.data(Qt::DisplayRole).toString();
-            shown[size_t(c)].font = FontOf(index);
-            shown[size_t(c)].alignment =
-                Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
-        }
-        const int margin = TextMargin();
-        int taken = std::numeric_limits<int>::max();  // where the texts on the right begin
-        for (int c = columns - 1; c >= 0; --c) {
-            ShownText& cell = shown[size_t(c)];
-            const QString& text = texts[size_t(c)];
-            const int start = columnViewportPosition(c);
-            cell.left = start;
-            cell.right = std::min(start + columnWidth(c), taken);
-            if (cell.right <= start) {  // wholly covered by a text from the right
-                cell.left = cell.right;
-                continue;
-            }
-            if (indexWidget(model()->index(row, c))) {  // its editor shows the text
-                taken = start;
-                continue;
-            }
-            const QFontMetricsF metrics(cell.font, viewport());
-            if ((cell.alignment & Qt::AlignRight) && !text.isEmpty()) {
-                const int need = int(std::ceil(metrics.horizontalAdvance(text))) + 2 * margin;
-                if (need > cell.right - start) {
-                    cell.left = std::max(cell.right - need, SpillLimit(row, c, shown, texts));
-                    if (need > cell.right - cell.left)
-                        cell.font = Shrunk(cell.font, text, cell.right - cell.left - 2 * margin);
-                }
-                cell.text = text;
-            } else {
-                const bool besideSpill = cell.right < start + columnWidth(c);
-                const int room =
-                    cell.right - cell.left - 2 * margin - (besideSpill ? Gap(metrics) : 0);
-                cell.text = room > 0 ? metrics.elidedText(text, Qt::ElideRight, room) : QString();
-            }
-            taken = std::min(taken, cell.left);
-        }
-        return shown;
+        if (!painting_) return ComputeRowLayout(row);
+        // A paint asks for each row once per cell and once more for the grid.
+        auto found = paintLayouts_.find(row);
+        if (found == paintLayouts_.end())
+            found = paintLayouts_.emplace(row, ComputeRowLayout(row)).first;
+        return found->second;
     }
 
     // Whether the grid line at the right of a column shows in a row laid out as shown: not
@@ -311,8 +274,11 @@ class ListboxView : public QTableView {
         for (const QRect& r : event->region())
             rows += QRect(0, r.top(), viewport()->width(), r.height());
         QPaintEvent whole(rows);
+        painting_ = true;
         QTableView::paintEvent(&whole);
         PaintGrid(event->region().boundingRect());
+        painting_ = false;
+        paintLayouts_.clear();
     }
 
     // A cell's text decides how much of its neighbours' texts shows: a change repaints rows.
@@ -367,6 +333,53 @@ class ListboxView : public QTableView {
     }
 
   private:
+    std::vector<ShownText> ComputeRowLayout(int row) const {
+        const int columns = model()->columnCount();
+        std::vector<ShownText> shown(size_t(std::max(columns, 0)));
+        std::vector<QString> texts(shown.size());
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex index = model()->index(row, c);
+            texts[size_t(c)] = index.data(Qt::DisplayRole).toString();
+            shown[size_t(c)].font = FontOf(index);
+            shown[size_t(c)].alignment =
+                Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+        }
+        const int margin = TextMargin();
+        int taken = std::numeric_limits<int>::max();  // where the texts on the right begin
+        for (int c = columns - 1; c >= 0; --c) {
+            ShownText& cell = shown[size_t(c)];
+            const QString& text = texts[size_t(c)];
+            const int start = columnViewportPosition(c);
+            cell.left = start;
+            cell.right = std::min(start + columnWidth(c), taken);
+            if (cell.right <= start) {  // wholly covered by a text from the right
+                cell.left = cell.right;
+                continue;
+            }
+            if (indexWidget(model()->index(row, c))) {  // its editor shows the text
+                taken = start;
+                continue;
+            }
+            const QFontMetricsF metrics(cell.font, viewport());
+            if ((cell.alignment & Qt::AlignRight) && !text.isEmpty()) {
+                const int need = int(std::ceil(metrics.horizontalAdvance(text))) + 2 * margin;
+                if (need > cell.right - start) {
+                    cell.left = std::max(cell.right - need, SpillLimit(row, c, shown, texts));
+                    if (need > cell.right - cell.left)
+                        cell.font = Shrunk(cell.font, text, cell.right - cell.left - 2 * margin);
+                }
+                cell.text = text;
+            } else {
+                const bool besideSpill = cell.right < start + columnWidth(c);
+                const int room =
+                    cell.right - cell.left - 2 * margin - (besideSpill ? Gap(metrics) : 0);
+                cell.text = room > 0 ? metrics.elidedText(text, Qt::ElideRight, room) : QString();
+            }
+            taken = std::min(taken, cell.left);
+        }
+        return shown;
+    }
+
     QFont FontOf(const QModelIndex& index) const {
         const QVariant font = index.data(Qt::FontRole);
         return font.isValid() ? font.value<QFont>().resolve(this->font()) : this->font();
@@ -442,6 +455,9 @@ class ListboxView : public QTableView {
     Listbox& control_;
     std::optional<int64_t> pendingScroll_;
     bool gridHorizontal_ = false, gridVertical_ = false;
+    // Row layouts hold still while a paint runs; they are kept for its length only.
+    bool painting_ = false;
+    mutable std::unordered_map<int, std::vector<ShownText>> paintLayouts_;
 };
 
 namespace {

@@ -17,7 +17,7 @@ QString FamilyFor(const std::string& name) {
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
 
-    const QStringList installed = QFontDatabase::families();
+    static const QStringList installed = QFontDatabase::families();
     auto pick = [&](std::initializer_list<const char*> candidates) -> QString {
         for (const char* c : candidates)
             if (installed.contains(QLatin1String(c), Qt::CaseInsensitive)) return QLatin1String(c);

@@ -23,9 +23,9 @@ inline QColor ToQ(Color c) {
 
 // The font for a design font name and size in points (one point is one device-independent
 // pixel on screen); size 0 is the default size. Names that are not installed map to the font
-// whose metrics are nearest, so designed texts fit their frames: "System" to Go, "Monaco" to a
-// fixed-pitch font, "Geneva" to a wide sans, "Arial Black" to a heavy sans, "Times" to a serif
-// of Times' widths. The application font stands in where none of them is installed.
+// whose metrics are nearest, so designed texts fit their frames: "System" to Liberation Sans,
+// "Monaco" to a fixed-pitch font, "Geneva" to a wide sans, "Arial Black" to a heavy sans,
+// "Times" to a serif of Times' widths. The application font stands in where none is installed.
 QFont MakeFont(const std::string& name, double size, bool bold = false, bool italic = false,
                bool underline = false);
 
