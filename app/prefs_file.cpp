@@ -123,7 +123,11 @@ void App::savePrefs() {
         for (const std::string& line : lines) size += line.size() + 1;
         // Never write what the reader would cut short at the next start.
         if (size > tk::kMaxTextFileBytes)
-            throw tk::IOException(path, "the settings are too long to be read back");
+            throw tk::IOException(path,
+                                  "the printer texts are too long: sumDesk reads back at "
+                                  "most " +
+                                      std::to_string(tk::kMaxTextFileBytes / 1024) +
+                                      " KiB of settings");
         if (!folder.Exists()) folder.CreateAsFolder();
         std::unique_ptr<tk::TextOutputStream> out = tk::GetFolderItem(path, 0).CreateTextFile();
         for (const std::string& line : lines) out->WriteLine(line);

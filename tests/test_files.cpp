@@ -153,13 +153,24 @@ TEST_F(FilesTest, OnlyRegularFilesAreReadAndNeverWaitedFor) {
     ::alarm(0);
 }
 
-TEST_F(FilesTest, AtMostTheBoundIsRead) {
-    WriteBytes("big.txt", std::string(tk::kMaxTextFileBytes - 2, 'a') + "\nbcdef\nmore\n");
-    auto in = tk::GetFolderItem(Path("big.txt")).OpenAsTextFile();
-    EXPECT_EQ(in->ReadLine().size(), tk::kMaxTextFileBytes - 2);
-    EXPECT_EQ(in->ReadLine(), "b") << "cut at the bound";
-    EXPECT_EQ(in->ReadLine(), "");
-    EXPECT_TRUE(in->EndOfFile());
+// A file is read whole or not at all: cut short, its later lines would read as missing.
+TEST_F(FilesTest, AFileLongerThanTheBoundIsNotRead) {
+    WriteBytes("bound.txt", std::string(tk::kMaxTextFileBytes - 5, 'a') + "\nlast");
+    auto in = tk::GetFolderItem(Path("bound.txt")).OpenAsTextFile();
+    EXPECT_EQ(in->ReadLine().size(), tk::kMaxTextFileBytes - 5);
+    EXPECT_EQ(in->ReadLine(), "last");
+
+    for (const size_t size : {tk::kMaxTextFileBytes + 1, size_t(8) << 20}) {
+        SCOPED_TRACE(size);
+        WriteBytes("big.txt", std::string(size, 'a'));
+        try {
+            tk::GetFolderItem(Path("big.txt")).OpenAsTextFile();
+            ADD_FAILURE() << "read";
+        } catch (const tk::IOException& e) {
+            EXPECT_EQ(e.Path(), Path("big.txt"));
+            EXPECT_NE(e.Reason().find("too long to be read"), std::string::npos) << e.Reason();
+        }
+    }
 }
 
 // Writing puts a regular file in place, and only ever replaces one.
@@ -205,6 +216,33 @@ TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {
     EXPECT_TRUE(prefs.IsFolder());
     EXPECT_EQ(prefs.Child("sumDesk.txt").AbsolutePath(),
               Q2S(QDir::cleanPath(home)) + "/sumDesk.txt");
+}
+
+// The XDG rules: a relative XDG_CONFIG_HOME is invalid and ignored, like an empty or unset one.
+TEST_F(FilesTest, PreferencesIgnoreAnEmptyOrRelativeConfigurationHome) {
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir_.path().toLocal8Bit());
+    const std::string home = Q2S(dir_.path());
+    const struct {
+        const char* value;  // nullptr: unset
+        std::string folder;
+    } cases[] = {
+        {nullptr, home + "/.config/"},     {"", home + "/.config/"},
+        {"relcfg", home + "/.config/"},    {"./cfg", home + "/.config/"},
+        {"../cfg", home + "/.config/"},    {"~/cfg", home + "/.config/"},
+        {"/etc/xdg-cfg", "/etc/xdg-cfg/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            qputenv("XDG_CONFIG_HOME", c.value);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(tk::SpecialFolder::Preferences().AbsolutePath(), c.folder);
+    }
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 TEST_F(FilesTest, ChildAndAbsolutePathCompose) {

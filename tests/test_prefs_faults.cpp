@@ -32,6 +32,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/bevel_button.h"
+#include "toolkit/files.h"
 #include "toolkit/numtext.h"
 #include "toolkit/system.h"
 #include "toolkit/text_field.h"
@@ -149,6 +150,19 @@ std::vector<HostileCase> HostileCases() {
              ASSERT_EQ(::chmod(p.c_str(), 0200), 0);
          },
          true, "Permission denied"},
+        // Read cut short, the lines after the cut would pass for settings.
+        {"longer_than_64_KiB",
+         [](const std::string& p) {
+             ASSERT_TRUE(WriteBytes(p, kGood + std::string(8 << 20, 'x')));
+         },
+         false, "too long to be read"},
+        {"a_description_past_64_KiB",
+         [](const std::string& p) {
+             std::string file = kGood;
+             file.insert(file.find("Desc\t"), std::string(100000, 'd'));
+             ASSERT_TRUE(WriteBytes(p, file));
+         },
+         false, "too long to be read"},
     };
 }
 
@@ -191,14 +205,40 @@ TEST_P(HostileSettings, OpensWithDefaultsSaysSoOnceAndLeavesTheFileAsItIs) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileSettings, ::testing::ValuesIn(HostileCases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(PrefsFaults, OnlyTheFirst64KiBOfAHugeFileAreRead) {
-    // Lines of the right shape up front, then far more than any settings file holds.
-    ASSERT_TRUE(WriteBytes(Path(), kGood + std::string(8 << 20, 'x')));
+TEST_F(PrefsFaults, AFileOfExactly64KiBIsStillRead) {
+    std::string file = kGood;
+    file.resize(tk::kMaxTextFileBytes, 'x');
+    ASSERT_TRUE(WriteBytes(Path(), file));
     App& a = App::Instance();
     a.loadPrefs();
     EXPECT_TRUE(ReportedErrors().empty());
     EXPECT_EQ(a.totale, "Total");
     EXPECT_EQ(a.decimali, 2);
+    EXPECT_EQ(a.layout, "right");
+}
+
+// Started from another folder with XDG_CONFIG_HOME=relcfg, the settings still go to
+// $HOME/.config, not to a "relcfg" under wherever the program was started.
+TEST_F(PrefsFaults, ARelativeConfigurationHomeCountsAsUnset) {
+    QTemporaryDir started;
+    const QString home = home_.path() + "/home";
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    ConfigHome relative("relcfg");
+    const QString savedFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+
+    App::Instance().loadPrefs();
+    App::Instance().totale = "Sum";
+    const int code = QuitFromTheLoop();
+
+    QDir::setCurrent(savedFolder);
+    qputenv("HOME", savedHome);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_NE(ReadBytes(home + "/.config/sumDesk3.prefs").find("\tSum\t"), std::string::npos);
+    EXPECT_FALSE(QDir(started.path() + "/relcfg").exists());
 }
 
 // ---- saves that fail ----
@@ -252,6 +292,13 @@ std::vector<SaveFailureCase> SaveFailureCases() {
              return ::mkdir(t.Path().c_str(), 0755) == 0;
          },
          "folder"},
+        // Texts typed into the preferences window that the next start could not read back.
+        {"printer_texts_past_64_KiB",
+         [](PrefsFaults&) {
+             App::Instance().descrizione = std::string(tk::kMaxTextFileBytes, 'd');
+             return true;
+         },
+         "the printer texts are too long: sumDesk reads back at most 64 KiB"},
     };
 }
 

@@ -9,10 +9,12 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <system_error>
 
 #include "toolkit/menu.h"
 #include "toolkit/qt_support.h"
@@ -38,6 +40,11 @@ QPointer<QMessageBox> g_quitBox;
 
 void QuitWith(int code, bool interactive);
 
+void ToStderr(const std::string& text) {
+    std::fprintf(stderr, "sumDesk: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
 // SIGTERM, SIGINT and SIGHUP quit like the Quit command, so settings are saved. Until the
 // program has started (its Open event has run) there is nothing to save, and the event loop
 // may not be turning yet: the signal then ends the process at once, as if unhandled.
@@ -49,15 +56,26 @@ void OnSignal(int sig) {
         ::raise(sig);
         return;
     }
+    // The signal may land between a failing call and the look at its errno.
+    const int savedErrno = errno;
     const char c = 1;
+    // A full socket already holds a wake-up, and one pending quit is enough.
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+    errno = savedErrno;
 }
 void InstallSignalHandlers() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    // Non-blocking, so that a flood of signals never stalls the handler on the very thread
+    // that reads the socket.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
+        ToStderr("SIGTERM, SIGINT and SIGHUP will end sumDesk without saving its settings (" +
+                 std::generic_category().message(errno) + ")");
+        return;
+    }
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
-        char c;
-        [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
+        char drained[64];
+        while (::read(g_signalPipe[0], drained, sizeof drained) > 0) {
+        }
         if (g_quitBox) {
             g_quitBox->reject();
             return;
@@ -79,11 +97,6 @@ std::string MessageOf(const std::exception_ptr& error) {
     } catch (...) {
     }
     return "unknown error";
-}
-
-void ToStderr(const std::string& text) {
-    std::fprintf(stderr, "sumDesk: %s\n", text.c_str());
-    std::fflush(stderr);
 }
 
 // The window a message belongs in front of: the active one, else the newest one shown.

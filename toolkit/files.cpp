@@ -267,7 +267,8 @@ std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const {
     if (!S_ISREG(st.st_mode)) throw IOException(path_, NotRegular(st.st_mode));
     const Descriptor fd = OpenRegular(path_, path_, O_RDONLY);
 
-    std::string bytes(kMaxTextFileBytes, '\0');
+    // One byte past the bound tells a longer file, whatever its size claims (it may be growing).
+    std::string bytes(kMaxTextFileBytes + 1, '\0');
     size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd.get(), &bytes[got], bytes.size() - got);
@@ -276,6 +277,10 @@ std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const {
         if (n == 0) break;
         got += size_t(n);
     }
+    // Cut short, the later lines would read as missing and pass for settings.
+    if (got > kMaxTextFileBytes)
+        throw IOException(path_, "it is too long to be read: sumDesk reads at most " +
+                                     std::to_string(kMaxTextFileBytes / 1024) + " KiB");
     bytes.resize(got);
     return TextInputStream::FromBytes(std::move(bytes));
 }
@@ -302,7 +307,12 @@ void FolderItem::CreateAsFolder() const {
 
 namespace SpecialFolder {
 FolderItem Preferences() {
-    QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // The XDG rules make a relative XDG_CONFIG_HOME invalid, to be ignored; Qt would take it
+    // from wherever the program was started.
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    QString path = configHome.startsWith('/')
+                       ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       : QDir::homePath() + QStringLiteral("/.config");
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     return FolderItem(FromQ(path));
 }

@@ -21,8 +21,9 @@ class IOException : public std::runtime_error {
     std::string reason_;
 };
 
-// Text files are read whole up to this many bytes; anything past it is not read. The program's
-// own files are a few hundred bytes, and a bound keeps a huge or endless file from stalling it.
+// Text files are read whole, up to this many bytes; a longer one is not read at all. The
+// program's own files are a few hundred bytes, and a bound keeps a huge or endless file from
+// stalling it.
 constexpr size_t kMaxTextFileBytes = 64 * 1024;
 
 class TextInputStream {
@@ -65,9 +66,9 @@ class FolderItem {
     std::string AbsolutePath() const;
     std::string Name() const;
 
-    // Reads the file, at most kMaxTextFileBytes of it, without ever waiting: only a regular
-    // file (links followed) is read. Throws IOException when it cannot be opened or read, or
-    // is something else (a folder, a pipe, a device).
+    // Reads the whole file without ever waiting: only a regular file (links followed) is read.
+    // Throws IOException when it cannot be opened or read, is longer than kMaxTextFileBytes,
+    // or is something else (a folder, a pipe, a device).
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;
     // Creates or replaces the file when the stream is closed; only ever a regular file (a link
     // to one is followed and kept). Throws IOException at once when something other than a
@@ -82,7 +83,8 @@ class FolderItem {
 };
 
 namespace SpecialFolder {
-// The user's preferences folder: the XDG configuration folder.
+// The user's preferences folder: the XDG configuration folder, $HOME/.config where
+// XDG_CONFIG_HOME is unset, empty or relative.
 FolderItem Preferences();
 }  // namespace SpecialFolder
 

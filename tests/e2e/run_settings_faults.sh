@@ -85,6 +85,11 @@ signal_while_starting() {
         HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb "$PROG" \
             >"$WORK/app.log" 2>&1 &
         APP_PID=$!
+        # Until the shell's child has become the program, a signal would reach the shell.
+        for _ in $(seq 500); do
+            [[ "$(readlink "/proc/$APP_PID/exe" 2>/dev/null)" == "$(readlink -f "$PROG")" ]] && break
+            sleep 0.01
+        done
         sleep "$delay"
         kill -TERM "$APP_PID"
         wait_for_end "SIGTERM after ${delay}s"

@@ -73,9 +73,9 @@ void CheckSame(const SettingsRecord& a, const SettingsRecord& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The program reads no more of a file than this.
-    const std::string file(reinterpret_cast<const char*>(data),
-                           std::min(size, tk::kMaxTextFileBytes));
+    // A longer file is not read at all.
+    if (size > tk::kMaxTextFileBytes) return 0;
+    const std::string file(reinterpret_cast<const char*>(data), size);
     const SettingsRecord first = Read(file);
     const std::string written = Written(first);
     // Settings that would be cut short at the next start are not written: the file stays as it
