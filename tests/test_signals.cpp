@@ -1,14 +1,20 @@
 // SIGTERM, SIGINT and SIGHUP quit the running program as its Quit command does.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 #include "app/app.h"
 #include "app_support.h"
@@ -56,17 +62,28 @@ TEST(Signals, AFloodNeitherBlocksNorTouchesErrnoAndQuitsOnce) {
     CloseAllWindows();
 }
 
+// Makes socketpair fail with EMFILE in this process from now on, as when every descriptor is
+// taken; false where the system refuses the filter.
+bool RefuseSocketPairs() {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socketpair, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EMFILE & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // Without its socket the program cannot turn a signal into a quit, so signals keep ending it at
 // once, unsaved; the user is told so at start.
 TEST(SignalsDeathTest, NoSocketForSignalsIsReportedAtStart) {
     EXPECT_EXIT(
         {
-            // Every descriptor taken: the socket pair cannot be made.
-            struct rlimit limit {};
-            ::getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = 512;
-            ::setrlimit(RLIMIT_NOFILE, &limit);
-            while (::dup(2) >= 0) {
+            if (!RefuseSocketPairs()) {
+                std::fprintf(stderr, "no seccomp filter here\n");
+                std::_Exit(2);
             }
             tk::RunFrameworkInitialization(nullptr);
             std::_Exit(0);
