@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "calculator/print_layout.h"
 #include "calculator/window1.h"
+#include "toolkit/extent_graphics.h"
 #include "toolkit/graphics.h"
 #include "toolkit/numtext.h"
 #include "toolkit/system.h"
@@ -127,7 +128,7 @@ void Window1::BevelButton22_Action(tk::BevelButton&) {
     if (!g) return;
     // A first run draws nothing and only measures, so that the printout can be fitted to the
     // paper; every page is then drawn at the same scale.
-    ExtentGraphics extent(*g);
+    tk::ExtentGraphics extent(*g);
     PrintTape(extent, date, *ListBox1());
     g->SetTransform(FitTransform(extent.Drawn(), g->Width(), g->Height()));
     PrintTape(*g, date, *ListBox1());

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QObject>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -249,15 +248,6 @@ TEST_F(AboutWindowTest, MissingPicturesAreLookedForAgainAndKeptOnceFound) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->BevelButton1()->Icon(), icon);
     EXPECT_EQ(w->Canvas1()->Backdrop(), backdrop);
-}
-
-TEST_F(AboutWindowTest, Screenshot) {
-    tk::Picture::SetResourcesFolder(SourcePictures().toStdString());
-    aboutWin* w = ChooseAbout();
-    ASSERT_NE(w, nullptr);
-    const char* dir = std::getenv("SUMDESK_BUILD_DIR");
-    const QString path = QString::fromLocal8Bit(dir ? dir : ".") + "/aboutwin.png";
-    EXPECT_TRUE(w->NativeWindow()->grab().save(path)) << path.toStdString();
 }
 
 }  // namespace

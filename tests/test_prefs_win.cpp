@@ -7,11 +7,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <typeinfo>
@@ -381,15 +379,6 @@ TEST_F(PrefsWindowTest, TypingStopsAt24CharactersButALongerRecordTextIsKept) {
     Click(w->PushButton2());
     EXPECT_EQ(App::Instance().descrizione, longText);
     EXPECT_EQ(App::Instance().totale, std::string(24, 'x'));
-}
-
-TEST_F(PrefsWindowTest, Screenshot) {
-    Put({2, "-#.00", "Description", "Value", "Tot.", "yes"});
-    prefsWin* w = ChoosePreferences();
-    ASSERT_NE(w, nullptr);
-    const char* dir = std::getenv("SUMDESK_BUILD_DIR");
-    const QString path = QString::fromLocal8Bit(dir ? dir : ".") + "/prefswin.png";
-    EXPECT_TRUE(w->NativeWindow()->grab().save(path)) << path.toStdString();
 }
 
 }  // namespace

@@ -774,7 +774,7 @@ TEST_F(PrintTape, ALongResultFromRealKeysPrintsWhole) {
 TEST(FitTransform, ScalesDownJustEnoughAndMovesInWhatLiesOutside) {
     struct Case {
         const char* name;
-        Extent drawn;
+        tk::Extent drawn;
         tk::PageTransform expected;
     };
     const Case cases[] = {

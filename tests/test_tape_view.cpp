@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QSlider>
 #include <QStyle>
 #include <QTableView>
@@ -518,13 +517,6 @@ TEST_P(LongFigures, EveryValueShowsWholeAndOnlyDescriptionsGiveWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, LongFigures, ::testing::Values(12, 24, 64));
-
-TEST_F(LongFiguresTape, Screenshot) {
-    SizeTape(64);
-    const char* dir = std::getenv("SUMDESK_BUILD_DIR");
-    const QString path = QString::fromLocal8Bit(dir ? dir : ".") + "/tape64.png";
-    EXPECT_TRUE(w->NativeWindow()->grab().save(path)) << path.toStdString();
-}
 
 // "=" at the end of a tape far longer than the view brings the total row into view, whole,
 // and selects it, at the smallest, a middle and the largest text size.

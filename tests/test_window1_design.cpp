@@ -184,25 +184,6 @@ TEST_F(Window1Design, MenuAccessorsFindTheBarsItems) {
     EXPECT_EQ(window->EditSelectAll()->KeyboardShortcut(), "Cmd+A");
 }
 
-// Saved for a person to look at: big keys, captions inside them, the tape beside the keypad.
-TEST_F(Window1Design, Screenshot) {
-    window->Show();
-    window->LCD()->SetText("1280.75");
-    window->ListBox1()->AddRow("");
-    window->ListBox1()->SetCell(0, 1, "1200");
-    window->ListBox1()->SetCellAlignment(0, 1, 3);
-    window->ListBox1()->SetCell(0, 2, "+");
-    window->ListBox1()->AddRow("Tot.");
-    window->ListBox1()->SetCell(1, 1, "1280.75");
-    window->ListBox1()->SetCellAlignment(1, 1, 3);
-    window->ListBox1()->SetCellItalic(1, 1, true);
-    window->tRect()->SetVisible(false);
-    Settle();
-    const char* dir = std::getenv("SUMDESK_BUILD_DIR");
-    const QString path = QString::fromLocal8Bit(dir ? dir : ".") + "/window1.png";
-    EXPECT_TRUE(window->NativeWindow()->grab().save(path));
-}
-
 }  // namespace
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Toolkit-internal helpers between the toolkit's plain types and Qt. Never included above
-// toolkit/.
+// The toolkit's Qt side: helpers between its plain types and Qt. Never included by the program
+// above toolkit/; tests and tools may, where they need Qt.
 
 #include <QColor>
 #include <QFont>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "toolkit/value.h"
+
+class QWidget;
 
 namespace tk {
 
@@ -31,5 +33,8 @@ QFont MakeFont(const std::string& name, double size, bool bold = false, bool ita
 
 // The default text size in points, used where a design says size 0.
 double DefaultTextSize();
+
+// Gives the widget the application's menu shortcuts, so that they work while it is in front.
+void AddApplicationShortcuts(QWidget* widget);
 
 }  // namespace tk

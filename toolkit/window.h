@@ -151,9 +151,6 @@ class Window : public Designable {
 Window* FindOpenWindow(const std::type_info& type);
 std::vector<Window*> OpenWindows();
 
-// Gives the widget the application's menu shortcuts, so that they work while it is in front.
-void AddApplicationShortcuts(QWidget* widget);
-
 // The single-instance accessor: the open window of class T, or a new one built completely.
 template <class T>
 T* ImplicitWindow() {
