@@ -282,13 +282,24 @@ class ListboxView : public QTableView {
     }
 
     // A cell's text decides how much of its neighbours' texts shows: a change repaints rows.
+    // Every row has the same height, so the rows in view follow from the scroll offset alone.
+    // Asking where a row starts instead would make the header walk every row after an append,
+    // and an operator key on a long tape would cost in proportion to its length.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles) override {
         QTableView::dataChanged(topLeft, bottomRight, roles);
         if (!topLeft.isValid() || !bottomRight.isValid()) return;
-        const int top = rowViewportPosition(topLeft.row());
-        const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight(bottomRight.row());
-        viewport()->update(QRect(0, top, viewport()->width(), bottom - top) & viewport()->rect());
+        const int height = verticalHeader()->defaultSectionSize();
+        if (height <= 0) return viewport()->update();
+        const int64_t offset = verticalHeader()->offset();
+        const int64_t first = offset / height;
+        const int64_t last = (offset + viewport()->height() - 1) / height;
+        const int64_t top = std::max<int64_t>(topLeft.row(), first);
+        const int64_t bottom = std::min<int64_t>(bottomRight.row(), last);
+        if (top > bottom) return;  // out of view: the scroll that shows it paints it
+        const QRect rows(0, int(top * height - offset), viewport()->width(),
+                         int((bottom - top + 1) * height));
+        viewport()->update(rows & viewport()->rect());
     }
 
     // An open editor keeps its cell to itself: the row lays out again when it opens and closes.
