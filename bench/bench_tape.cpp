@@ -1,6 +1,7 @@
 // Every "=" evaluates the whole tape again, so these figures show how the tape's storage and
-// reading scale: one "=" on tapes of growing length, appending one operator row, the number
-// text functions that every row goes through, and the memory one row costs.
+// reading scale: one "=" on tapes of growing length, appending one operator row, one operator
+// key typed at the window with the repaint it causes, the number text functions that every row
+// goes through, and the memory one row costs.
 //
 // Runs on Qt's offscreen platform with the program's own start-up and a private settings
 // folder; the calculator window is shown so the list view does its real work.
@@ -8,8 +9,14 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QObject>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -110,6 +117,71 @@ void BM_AppendOperatorRow(benchmark::State& state) {
     state.counters["tape_rows"] = double(w->ListBox1()->ListCount());
 }
 BENCHMARK(BM_AppendOperatorRow)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+
+// Counts the paints a widget receives.
+class PaintCount : public QObject {
+  public:
+    explicit PaintCount(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintCount() override { widget_->removeEventFilter(this); }
+    int64_t paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+};
+
+// A tape of the given length scrolled to its end, as "=" leaves it.
+void FreshTapeAtItsEnd(Window1* w, int64_t rows) {
+    FreshTape(w, rows);
+    w->ListBox1()->SetScrollPosition(rows);
+    QCoreApplication::processEvents();
+}
+
+// "+" typed at the window, through the same route as a key the user presses: to the widget with
+// the focus (the display).
+void TypePlus() {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = Calculator()->NativeWindow();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// One operator key typed on a tape of the given length, up to the end of the repaint it causes.
+// The tape is rebuilt (outside the timing) once it has grown by 2%.
+void BM_OperatorKeyRepainted(benchmark::State& state) {
+    Window1* w = Calculator();
+    const int64_t rows = state.range(0);
+    const int64_t limit = rows + std::max<int64_t>(2, rows / 50);
+    FreshTapeAtItsEnd(w, rows);
+    PaintCount tape(static_cast<QAbstractScrollArea*>(w->ListBox1()->Widget())->viewport());
+    int64_t i = 0;
+    for (auto _ : state) {
+        if (w->ListBox1()->ListCount() >= limit) {
+            state.PauseTiming();
+            FreshTapeAtItsEnd(w, rows);
+            state.ResumeTiming();
+        }
+        w->LCD()->SetText(Operand(i++));
+        const int64_t before = w->ListBox1()->ListCount();
+        TypePlus();
+        QCoreApplication::processEvents();
+        if (w->ListBox1()->ListCount() != before + 1) {
+            state.SkipWithError("the key added no row");
+            break;
+        }
+    }
+    state.counters["tape_rows"] = double(rows);
+    state.counters["tape_paints/key"] =
+        benchmark::Counter(double(tape.paints), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OperatorKeyRepainted)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 const std::vector<double>& Values() {
     static const std::vector<double> values = [] {

@@ -373,6 +373,55 @@ TEST_F(ListboxTest, EmptyingTheListWithAnEditorOpenLeavesTheFocusOnTheList) {
     }
 }
 
+// The region a widget is asked to paint, summed over its paints.
+struct PaintedRegion : QObject {
+    explicit PaintedRegion(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintedRegion() override { widget_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+
+  private:
+    QWidget* widget_;
+};
+
+// A changed cell repaints its row where the row is in view, wherever the list is scrolled to
+// and whatever its rows' height; a row out of view paints nothing until it is scrolled in.
+TEST_F(ListboxTest, AChangedRowRepaintsOnlyWhereItIsInView) {
+    OpenList();
+    AddRows(300);
+    for (double size : {14.0, 31.0}) {
+        SCOPED_TRACE(size);
+        list->SetTextSize(size);
+        list->SetScrollPosition(100);
+        Settle();
+        QWidget* viewport = View()->viewport();
+        viewport->repaint();  // whatever a new window still has to paint, out of the way
+        const int lastInView = View()->rowAt(viewport->height() - 1);
+        ASSERT_GT(lastInView, 101);
+        auto rowRect = [&](int row) {
+            return View()->visualRect(Model()->index(row, 0)) |
+                   View()->visualRect(Model()->index(row, 2));
+        };
+        for (int row : {100, 101, lastInView}) {
+            SCOPED_TRACE(row);
+            PaintedRegion painted(viewport);
+            list->SetCell(row, 1, "changed at " + std::to_string(size));
+            Settle();
+            const QRect shown = rowRect(row) & viewport->rect();
+            EXPECT_EQ(painted.region.intersected(shown), QRegion(shown));
+            EXPECT_FALSE(painted.region.intersects(rowRect(row - 1))) << "only that row";
+            EXPECT_FALSE(painted.region.intersects(rowRect(row + 1) & viewport->rect()));
+        }
+        PaintedRegion painted(viewport);
+        for (int row : {0, 99, lastInView + 1, 299}) list->SetCell(row, 2, "out of view");
+        Settle();
+        EXPECT_TRUE(painted.region.isEmpty());
+    }
+}
+
 // A list in the tape's fixed-pitch font, with the texts it draws read back row by row.
 class SpillTest : public ListboxTest {
   protected:

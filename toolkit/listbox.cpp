@@ -24,6 +24,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/qt_support.h"
+#include "toolkit/row_layout.h"
 
 namespace tk {
 
@@ -171,12 +172,14 @@ class ListboxView : public QTableView {
     using QTableView::edit;
 
     // One cell's text as its row shows it: the room it is drawn in (viewport x, text margins
-    // included), the text as drawn and the font it is drawn in.
+    // included), the text as drawn and the font it is drawn in, and whether a spilled text
+    // crosses the cell or the grid line at its right.
     struct ShownText {
         int left = 0, right = 0;
         QString text;
         QFont font;
         Qt::Alignment alignment = Qt::AlignLeft;
+        bool lineAfter = true, crossed = false;
     };
 
     explicit ListboxView(Listbox& control) : control_(control) {}
@@ -191,40 +194,22 @@ class ListboxView : public QTableView {
         return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     }
 
-    // The texts of one row as drawn, one per column. A right-aligned text wider than its cell
-    // is never cut: it takes the room it needs from the cells on its left, up to the nearest one
-    // that holds text (which keeps room for at least its ellipsis and a space) and never into
-    // an open editor; only a text that even all that room cannot hold is drawn smaller, as
-    // large as fits. Every other text is elided on the right within what is left of its cell.
-    std::vector<ShownText> LayOutRow(int row) const {
-        if (!painting_) return ComputeRowLayout(row);
+    // The texts of one row as drawn, one per column, where the row layout (row_layout.h)
+    // puts them.
+    std::vector<ShownText> ShownRow(int row) const {
+        if (!painting_) return ComputeShownRow(row);
         // A paint asks for each row once per cell and once more for the grid.
         auto found = paintLayouts_.find(row);
         if (found == paintLayouts_.end())
-            found = paintLayouts_.emplace(row, ComputeRowLayout(row)).first;
+            found = paintLayouts_.emplace(row, ComputeShownRow(row)).first;
         return found->second;
-    }
-
-    // Whether the grid line at the right of a column shows in a row laid out as shown: not
-    // where a text from the right spills across it.
-    bool ColumnLineShown(const std::vector<ShownText>& shown, int column) const {
-        const int edge = columnViewportPosition(column) + columnWidth(column);
-        for (size_t c = size_t(column) + 1; c < shown.size(); ++c)
-            if (shown[c].left < edge) return false;
-        return true;
-    }
-
-    // Whether a spilled text crosses the cell's box: its own text, or one from its right.
-    bool Crossed(const std::vector<ShownText>& shown, int column) const {
-        return shown[size_t(column)].left < columnViewportPosition(column) ||
-               !ColumnLineShown(shown, column);
     }
 
     // The part of a cell's box that is the cell's own: the grid lines take its last pixel row
     // and column.
     QRect CellBox(const QModelIndex& index, QRect box, const std::vector<ShownText>& shown) const {
         if (gridHorizontal_) box.setBottom(box.bottom() - 1);
-        if (gridVertical_ && ColumnLineShown(shown, index.column())) box.setRight(box.right() - 1);
+        if (gridVertical_ && shown[size_t(index.column())].lineAfter) box.setRight(box.right() - 1);
         return box;
     }
 
@@ -282,13 +267,24 @@ class ListboxView : public QTableView {
     }
 
     // A cell's text decides how much of its neighbours' texts shows: a change repaints rows.
+    // Every row has the same height, so the rows in view follow from the scroll offset alone.
+    // Asking where a row starts instead would make the header walk every row after an append,
+    // and an operator key on a long tape would cost in proportion to its length.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles) override {
         QTableView::dataChanged(topLeft, bottomRight, roles);
         if (!topLeft.isValid() || !bottomRight.isValid()) return;
-        const int top = rowViewportPosition(topLeft.row());
-        const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight(bottomRight.row());
-        viewport()->update(QRect(0, top, viewport()->width(), bottom - top) & viewport()->rect());
+        const int height = verticalHeader()->defaultSectionSize();
+        if (height <= 0) return viewport()->update();
+        const int64_t offset = verticalHeader()->offset();
+        const int64_t first = offset / height;
+        const int64_t last = (offset + viewport()->height() - 1) / height;
+        const int64_t top = std::max<int64_t>(topLeft.row(), first);
+        const int64_t bottom = std::min<int64_t>(bottomRight.row(), last);
+        if (top > bottom) return;  // out of view: the scroll that shows it paints it
+        const QRect rows(0, int(top * height - offset), viewport()->width(),
+                         int((bottom - top + 1) * height));
+        viewport()->update(rows & viewport()->rect());
     }
 
     // An open editor keeps its cell to itself: the row lays out again when it opens and closes.
@@ -333,49 +329,57 @@ class ListboxView : public QTableView {
     }
 
   private:
-    std::vector<ShownText> ComputeRowLayout(int row) const {
+    // Measures the row's texts in their fonts, lays the row out and draws each text as the
+    // layout says: whole, elided or smaller.
+    std::vector<ShownText> ComputeShownRow(int row) const {
         const int columns = model()->columnCount();
         std::vector<ShownText> shown(size_t(std::max(columns, 0)));
         std::vector<QString> texts(shown.size());
+        std::vector<RowCell> cells(shown.size());
+        int editorColumn = -1;
         for (int c = 0; c < columns; ++c) {
             const QModelIndex index = model()->index(row, c);
-            texts[size_t(c)] = index.data(Qt::DisplayRole).toString();
-            shown[size_t(c)].font = FontOf(index);
-            shown[size_t(c)].alignment =
+            QString& text = texts[size_t(c)];
+            ShownText& cell = shown[size_t(c)];
+            text = index.data(Qt::DisplayRole).toString();
+            cell.font = FontOf(index);
+            cell.alignment =
                 Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+            const QFontMetricsF metrics(cell.font, viewport());
+            RowCell& measured = cells[size_t(c)];
+            measured.width = columnWidth(c);
+            measured.hasText = !text.isEmpty();
+            measured.text = measured.hasText ? metrics.horizontalAdvance(text) : 0;
+            measured.ellipsis = metrics.horizontalAdvance(Ellipsis(metrics));
+            measured.gap = Gap(metrics);
+            measured.alignRight = bool(cell.alignment & Qt::AlignRight);
+            if (indexWidget(index)) editorColumn = c;
         }
-        const int margin = TextMargin();
-        int taken = std::numeric_limits<int>::max();  // where the texts on the right begin
-        for (int c = columns - 1; c >= 0; --c) {
+        const std::vector<CellPlace> places = LayOutRow(cells, TextMargin(), editorColumn);
+        const int origin = columns > 0 ? columnViewportPosition(0) : 0;
+        for (int c = 0; c < columns; ++c) {
+            const CellPlace& place = places[size_t(c)];
             ShownText& cell = shown[size_t(c)];
             const QString& text = texts[size_t(c)];
-            const int start = columnViewportPosition(c);
-            cell.left = start;
-            cell.right = std::min(start + columnWidth(c), taken);
-            if (cell.right <= start) {  // wholly covered by a text from the right
-                cell.left = cell.right;
-                continue;
+            cell.left = origin + place.left;
+            cell.right = origin + place.right;
+            cell.lineAfter = place.lineAfter;
+            cell.crossed = place.crossed;
+            switch (place.drawn) {
+                case Drawn::Nothing:
+                    break;
+                case Drawn::Whole:
+                    cell.text = text;
+                    break;
+                case Drawn::Elided:
+                    cell.text = QFontMetricsF(cell.font, viewport())
+                                    .elidedText(text, Qt::ElideRight, place.room);
+                    break;
+                case Drawn::Shrunk:
+                    cell.text = text;
+                    cell.font = Shrunk(cell.font, text, place.room);
+                    break;
             }
-            if (indexWidget(model()->index(row, c))) {  // its editor shows the text
-                taken = start;
-                continue;
-            }
-            const QFontMetricsF metrics(cell.font, viewport());
-            if ((cell.alignment & Qt::AlignRight) && !text.isEmpty()) {
-                const int need = int(std::ceil(metrics.horizontalAdvance(text))) + 2 * margin;
-                if (need > cell.right - start) {
-                    cell.left = std::max(cell.right - need, SpillLimit(row, c, shown, texts));
-                    if (need > cell.right - cell.left)
-                        cell.font = Shrunk(cell.font, text, cell.right - cell.left - 2 * margin);
-                }
-                cell.text = text;
-            } else {
-                const bool besideSpill = cell.right < start + columnWidth(c);
-                const int room =
-                    cell.right - cell.left - 2 * margin - (besideSpill ? Gap(metrics) : 0);
-                cell.text = room > 0 ? metrics.elidedText(text, Qt::ElideRight, room) : QString();
-            }
-            taken = std::min(taken, cell.left);
         }
         return shown;
     }
@@ -383,22 +387,6 @@ class ListboxView : public QTableView {
     QFont FontOf(const QModelIndex& index) const {
         const QVariant font = index.data(Qt::FontRole);
         return font.isValid() ? font.value<QFont>().resolve(this->font()) : this->font();
-    }
-
-    // The leftmost x that a right-aligned text in this cell may reach.
-    int SpillLimit(int row, int column, const std::vector<ShownText>& shown,
-                   const std::vector<QString>& texts) const {
-        for (int c = column - 1; c >= 0; --c) {
-            const int start = columnViewportPosition(c), end = start + columnWidth(c);
-            if (indexWidget(model()->index(row, c))) return end;
-            const QString& text = texts[size_t(c)];
-            if (text.isEmpty()) continue;
-            const QFontMetricsF metrics(shown[size_t(c)].font, viewport());
-            const qreal keep = std::min(metrics.horizontalAdvance(text),
-                                        metrics.horizontalAdvance(Ellipsis(metrics)));
-            return std::min(end, start + 2 * TextMargin() + int(std::ceil(keep)) + Gap(metrics));
-        }
-        return columnViewportPosition(0);
     }
 
     // The font at the largest size that draws text within room.
@@ -437,9 +425,9 @@ class ListboxView : public QTableView {
             if (gridHorizontal_)
                 painter.drawLine(QLineF(0, bottom, right, bottom).translated(0.5, 0.5));
             if (!gridVertical_) continue;
-            const std::vector<ShownText> shown = LayOutRow(row);
+            const std::vector<ShownText> shown = ShownRow(row);
             for (int c = 0; c < columns; ++c) {
-                if (!ColumnLineShown(shown, c)) continue;
+                if (!shown[size_t(c)].lineAfter) continue;
                 const int x = columnViewportPosition(c) + columnWidth(c) - 1;
                 painter.drawLine(QLineF(x, top, x, bottom).translated(0.5, 0.5));
             }
@@ -482,18 +470,18 @@ class CellDelegate : public QStyledItemDelegate {
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override {
-        editor->setGeometry(view_->CellBox(index, option.rect, view_->LayOutRow(index.row())));
+        editor->setGeometry(view_->CellBox(index, option.rect, view_->ShownRow(index.row())));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const std::vector<ListboxView::ShownText> row = view_->LayOutRow(index.row());
+        const std::vector<ListboxView::ShownText> row = view_->ShownRow(index.row());
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.text.clear();
         opt.rect = view_->CellBox(index, option.rect, row);
         // A focus frame round one cell would cut through a text spilled across it.
-        if (view_->Crossed(row, index.column())) opt.state &= ~QStyle::State_HasFocus;
+        if (row[size_t(index.column())].crossed) opt.state &= ~QStyle::State_HasFocus;
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
