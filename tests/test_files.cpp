@@ -1,18 +1,28 @@
 // Text files by line and the folders they live in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "disk_support.h"
 #include "toolkit/files.h"
+#include "toolkit/files_test_seam.h"
 
 namespace {
+
+using testing_support::AsOrdinaryUser;
+using testing_support::SmallDisk;
 
 std::string Q2S(const QString& s) {
     return s.toStdString();
@@ -34,6 +44,21 @@ class FilesTest : public ::testing::Test {
         QFile f(QString::fromStdString(Path(name)));
         if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
         return f.readAll().toStdString();
+    }
+
+    // Saves the text as the program does: line by line, put in place on Close.
+    void Save(const std::string& name, const std::string& text) const {
+        auto out = tk::GetFolderItem(Path(name)).CreateTextFile();
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            out->WriteLine(text.substr(start, end - start));
+        out->Close();
+    }
+
+    // Everything in the test folder or a folder in it, links to nothing too.
+    QStringList Entries(const std::string& folder = "") const {
+        return QDir(QString::fromStdString(Path(folder)))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir dir_;
@@ -195,6 +220,132 @@ TEST_F(FilesTest, WritingThroughALinkReplacesItsFileAndKeepsTheLink) {
     EXPECT_EQ(ReadBytes("real.txt"), "new\n");
     ASSERT_EQ(::stat(Path("real.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u) << "the file keeps its permissions";
+}
+
+// ---- saves that meet other saves, full disks, other owners and links ----
+
+using tk::files_test_seam::SaveStep;
+
+struct SaveDuringSaveCase {
+    SaveStep step;
+    bool unnamed;  // else the way of file systems without unnamed files
+};
+
+std::string StepName(SaveStep step) {
+    switch (step) {
+        case SaveStep::LeftoverOpened:
+            return "LeftoverOpened";
+        case SaveStep::LeftoverLocked:
+            return "LeftoverLocked";
+        case SaveStep::TemporaryCreated:
+            return "TemporaryCreated";
+        case SaveStep::TemporaryLocked:
+            return "TemporaryLocked";
+        case SaveStep::TemporaryNamed:
+            return "TemporaryNamed";
+        case SaveStep::TemporaryWritten:
+            return "TemporaryWritten";
+        case SaveStep::Replaced:
+            return "Replaced";
+    }
+    return "?";
+}
+
+class SaveDuringSave : public FilesTest, public ::testing::WithParamInterface<SaveDuringSaveCase> {
+  protected:
+    void TearDown() override {
+        tk::files_test_seam::SetSaveStepHook(nullptr);
+        tk::files_test_seam::SetUnnamedTemporaryFiles(true);
+    }
+};
+
+// Two copies of the program saving one file at the same moment: one save is held at a step
+// while the other runs whole. Locks belong to open files, so two saves in one process meet as
+// two processes would.
+TEST_P(SaveDuringSave, NeitherFailsTheFileIsWholeAndNothingStays) {
+    const SaveDuringSaveCase& c = GetParam();
+    tk::files_test_seam::SetUnnamedTemporaryFiles(c.unnamed);
+    WriteBytes("settings", "old\n");
+    WriteBytes("settings.tmp-Left01", "a save killed half way\n");
+    WriteBytes("settings.backup", "the user's own\n");
+    const std::string held = "held\n" + std::string(3000, 'h') + "\n";
+    const std::string whole = "whole\n" + std::string(2000, 'w') + "\n";
+
+    bool ran = false;
+    std::string otherFailure;
+    tk::files_test_seam::SetSaveStepHook([&](SaveStep step) {
+        if (step != c.step || ran) return;
+        ran = true;
+        try {
+            Save("settings", whole);
+        } catch (const tk::IOException& e) {
+            otherFailure = e.what();
+        }
+    });
+    EXPECT_NO_THROW(Save("settings", held));
+    tk::files_test_seam::SetSaveStepHook(nullptr);
+
+    ASSERT_TRUE(ran) << "the save came to that step";
+    EXPECT_EQ(otherFailure, "");
+    // The one that put its file in place last wins.
+    EXPECT_EQ(ReadBytes("settings"), c.step == SaveStep::Replaced ? whole : held);
+    EXPECT_EQ(Entries(), (QStringList{"settings", "settings.backup"}));
+    EXPECT_EQ(ReadBytes("settings.backup"), "the user's own\n");
+}
+
+std::vector<SaveDuringSaveCase> SaveDuringSaveCases() {
+    std::vector<SaveDuringSaveCase> cases;
+    for (bool unnamed : {true, false})
+        for (SaveStep step :
+             {SaveStep::LeftoverOpened, SaveStep::LeftoverLocked, SaveStep::TemporaryCreated,
+              SaveStep::TemporaryLocked, SaveStep::TemporaryNamed, SaveStep::TemporaryWritten,
+              SaveStep::Replaced})
+            cases.push_back({step, unnamed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SaveDuringSave, ::testing::ValuesIn(SaveDuringSaveCases()),
+                         [](const auto& info) {
+                             return StepName(info.param.step) +
+                                    (info.param.unnamed ? "_unnamed" : "_named");
+                         });
+
+// Where a new file gets its name before its lock, another save's clean-up may lock it first
+// and remove it a moment later: here that clean-up is held between the two. The save must
+// leave the file to it and take another name.
+TEST_F(FilesTest, ANewFileAnotherSavesCleanUpHoldsIsLeftToIt) {
+    tk::files_test_seam::SetUnnamedTemporaryFiles(false);
+    WriteBytes("settings", "old\n");
+    std::vector<std::pair<int, std::string>> held;  // the clean-up's locked files
+    tk::files_test_seam::SetSaveStepHook([&](SaveStep step) {
+        if (step == SaveStep::TemporaryCreated && held.empty()) {
+            for (const QString& name : Entries()) {
+                if (!name.startsWith("settings.tmp-")) continue;
+                const std::string path = Path(name.toStdString());
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) held.emplace_back(fd, path);
+            }
+            ASSERT_EQ(held.size(), 1u);
+        }
+        // The clean-up goes on once the save has written its text.
+        if (step == SaveStep::TemporaryWritten) {
+            for (const auto& [fd, path] : held) {
+                struct stat locked {
+                }, named{};
+                if (::fstat(fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                    locked.st_ino == named.st_ino)
+                    ::unlink(path.c_str());
+            }
+        }
+    });
+    EXPECT_NO_THROW(Save("settings", "new\n"));
+    tk::files_test_seam::SetSaveStepHook(nullptr);
+    tk::files_test_seam::SetUnnamedTemporaryFiles(true);
+    for (const auto& entry : held) ::close(entry.first);
+
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+    EXPECT_EQ(Entries(), QStringList{"settings"});
 }
 
 TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {

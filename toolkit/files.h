@@ -38,8 +38,9 @@ class TextInputStream {
 };
 
 // Collects the lines and puts the whole file in place on Close, through a temporary file
-// beside it, so an interrupted or failed write leaves the earlier file whole. Where the folder
-// refuses a new file but the file itself may be written, Close writes it in place instead.
+// beside it, so an interrupted or failed write leaves the earlier file whole and saves at the
+// same moment never fail each other. Where the folder refuses a new file but the file itself
+// may be written, Close writes it in place instead.
 // Dropped without Close: nothing changes.
 class TextOutputStream {
   public:
