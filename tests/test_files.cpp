@@ -348,6 +348,63 @@ TEST_F(FilesTest, ANewFileAnotherSavesCleanUpHoldsIsLeftToIt) {
     EXPECT_EQ(Entries(), QStringList{"settings"});
 }
 
+// A save keeps what the file is besides its text: owner, group, mode and every name.
+struct KeptFileCase {
+    const char* label;
+    uid_t owner;  // the file's owner and group
+    mode_t mode;
+    bool asOrdinaryUser;  // the save is made by nobody
+    bool secondName;
+    bool sameFile;  // written in place, not replaced
+};
+
+class KeptFile : public FilesTest, public ::testing::WithParamInterface<KeptFileCase> {};
+
+TEST_P(KeptFile, OwnerGroupModeAndNamesStay) {
+    const KeptFileCase& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root to make";
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0777), 0);
+    WriteBytes("settings", "old\n");
+    ASSERT_EQ(::chown(Path("settings").c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(Path("settings").c_str(), c.mode), 0);
+    if (c.secondName) ASSERT_EQ(::link(Path("settings").c_str(), Path("second").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("settings").c_str(), &before), 0);
+
+    {
+        std::optional<AsOrdinaryUser> user;
+        if (c.asOrdinaryUser) user.emplace();
+        EXPECT_NO_THROW(Save("settings", "new\n"));
+    }
+
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("settings").c_str(), &after), 0);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+    if (c.secondName) {
+        EXPECT_EQ(ReadBytes("second"), "new\n");
+        EXPECT_EQ(after.st_nlink, 2u);
+    }
+    EXPECT_EQ(Entries().size(), c.secondName ? 2 : 1) << Entries().join(" ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptFile,
+    ::testing::Values(
+        // A sudo that keeps HOME: root saves a user's file, which must stay the user's.
+        KeptFileCase{"another_users_file_saved_by_root", AsOrdinaryUser::kNobody, 0600, false,
+                     false, false},
+        KeptFileCase{"group_readable", AsOrdinaryUser::kNobody, 0640, false, false, false},
+        // A new file cannot be given root as its owner: the file is written in place.
+        KeptFileCase{"owner_a_new_file_cannot_have", 0, 0666, true, false, true},
+        KeptFileCase{"second_hard_link", 0, 0644, false, true, true},
+        KeptFileCase{"second_hard_link_of_another_user", AsOrdinaryUser::kNobody, 0600, false, true,
+                     true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {
     const char* home = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(home, nullptr);

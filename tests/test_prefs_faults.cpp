@@ -359,6 +359,33 @@ TEST_F(PrefsFaults, SavingThroughALinkKeepsTheLinkAndWritesItsFile) {
     EXPECT_EQ(Describe(real).substr(0, 9), "file 640 ") << "the file keeps its permissions";
 }
 
+// A sudo that keeps HOME: root saves the user's settings. The file stays the user's, so the
+// user's next start reads it.
+TEST_F(PrefsFaults, ASaveByRootLeavesTheUsersFileTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    ASSERT_TRUE(WriteBytes(Path(), kGood));
+    ASSERT_EQ(::chown(Path().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    ASSERT_EQ(::chmod(Path().c_str(), 0600), 0);
+    App& a = App::Instance();
+    a.loadPrefs();
+    a.totale = "saved by root";
+    EXPECT_EQ(QuitFromTheLoop(), 0);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, AsOrdinaryUser::kNobody);
+    EXPECT_EQ(st.st_gid, AsOrdinaryUser::kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    CloseAllWindows();
+    ResetRecord();
+    {
+        AsOrdinaryUser user;
+        a.loadPrefs();
+    }
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+    EXPECT_EQ(a.totale, "saved by root");
+}
+
 // ---- the window record ----
 
 struct WindowRecordCase {

@@ -204,6 +204,9 @@ struct Target {
     std::string path;
     bool exists = false;
     mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    nlink_t links = 0;
 };
 
 Target ResolveTarget(const std::string& path) {
@@ -214,6 +217,9 @@ Target ResolveTarget(const std::string& path) {
         if (!S_ISREG(st.st_mode)) throw IOException(path, NotRegular(st.st_mode));
         t.exists = true;
         t.mode = st.st_mode & 07777;
+        t.uid = st.st_uid;
+        t.gid = st.st_gid;
+        t.links = st.st_nlink;
         if (char* real = ::realpath(path.c_str(), nullptr)) {
             t.path = real;
             ::free(real);
@@ -228,6 +234,8 @@ Target ResolveTarget(const std::string& path) {
     return t;
 }
 
+// Rewrites the file where it stands, for what replacing it would lose or cannot do: a folder
+// that takes no new file, a file with other names, an owner a new file cannot be given.
 void WriteInPlace(const std::string& shownPath, const Target& target, const std::string& bytes) {
     Descriptor fd = OpenRegular(target.path, shownPath, O_WRONLY);
     const off_t size = off_t(bytes.size());
@@ -293,9 +301,21 @@ class Temporary {
         return EEXIST;
     }
 
-    // A replaced file keeps its mode.
-    void TakeMode(const Target& target) {
+    // A replaced file keeps its owner, group and mode. False when the new file cannot be given
+    // the owner and group.
+    bool TakeOwnerAndMode(const Target& target) {
+        struct stat st {};
+        if (::fstat(fd_.get(), &st) != 0) throw IOException(shownPath_, Reason(errno));
+        if (st.st_uid != target.uid || st.st_gid != target.gid) {
+            if (::fchown(fd_.get(), target.uid, target.gid) != 0) {
+                // EINVAL: an owner this file system cannot hold.
+                if (errno == EPERM || errno == EINVAL) return false;
+                throw IOException(shownPath_, Reason(errno));
+            }
+        }
+        // After fchown, which may clear the set-ID bits.
         if (::fchmod(fd_.get(), target.mode) != 0) throw IOException(shownPath_, Reason(errno));
+        return true;
     }
 
     void Write(const std::string& bytes) {
@@ -343,6 +363,8 @@ class Temporary {
 
 void WriteFile(const std::string& shownPath, const std::string& bytes) {
     const Target target = ResolveTarget(shownPath);
+    // Only writing in place keeps the file's other names on the new text.
+    if (target.exists && target.links > 1) return WriteInPlace(shownPath, target, bytes);
     const Folder folder = OpenFolder(FolderOf(target.path), shownPath);
     RemoveLeftovers(folder, NameOf(target.path));
 
@@ -353,7 +375,8 @@ void WriteFile(const std::string& shownPath, const std::string& bytes) {
             return WriteInPlace(shownPath, target, bytes);
         throw IOException(shownPath, Reason(error));
     }
-    if (target.exists) temporary.TakeMode(target);
+    if (target.exists && !temporary.TakeOwnerAndMode(target))
+        return WriteInPlace(shownPath, target, bytes);
     temporary.Write(bytes);
     temporary.Place();
     SyncFolder(folder, shownPath);

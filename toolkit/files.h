@@ -39,8 +39,9 @@ class TextInputStream {
 
 // Collects the lines and puts the whole file in place on Close, through a temporary file
 // beside it, so an interrupted or failed write leaves the earlier file whole and saves at the
-// same moment never fail each other. Where the folder refuses a new file but the file itself
-// may be written, Close writes it in place instead.
+// same moment never fail each other. The new file keeps the old one's owner, group and mode.
+// Where replacing would lose something or cannot be done (the folder refuses a new file, the
+// file has other names, a new file cannot be given its owner) Close writes the file in place.
 // Dropped without Close: nothing changes.
 class TextOutputStream {
   public:
