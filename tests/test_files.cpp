@@ -348,6 +348,55 @@ TEST_F(FilesTest, ANewFileAnotherSavesCleanUpHoldsIsLeftToIt) {
     EXPECT_EQ(Entries(), QStringList{"settings"});
 }
 
+// A file with a second name is written in place, and a full disk must not tear it there.
+struct InPlaceOnAFullDiskCase {
+    const char* label;
+    size_t newSize;
+    bool saved;  // else the save fails and the old bytes stay
+};
+
+class InPlaceOnAFullDisk : public FilesTest,
+                           public ::testing::WithParamInterface<InPlaceOnAFullDiskCase> {};
+
+TEST_P(InPlaceOnAFullDisk, TheFileIsNeverTorn) {
+    const InPlaceOnAFullDiskCase& c = GetParam();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("disk"));
+    SmallDisk disk(Path("disk"), "64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "this machine cannot mount a small file system";
+    const std::string old = std::string(4095, 'o') + "\n";
+    WriteBytes("disk/settings", old);
+    ASSERT_EQ(::link(Path("disk/settings").c_str(), Path("disk/other name").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("disk/settings").c_str(), &before), 0);
+    ASSERT_TRUE(disk.Fill("filler"));
+
+    const std::string text = std::string(c.newSize - 3, 'n') + "\n#\n";
+    try {
+        Save("disk/settings", text);
+        EXPECT_TRUE(c.saved) << "no failure told";
+    } catch (const tk::IOException& e) {
+        EXPECT_FALSE(c.saved) << e.what();
+        EXPECT_EQ(e.Path(), Path("disk/settings"));
+        EXPECT_EQ(e.Reason(), "No space left on device");
+    }
+
+    const std::string want = c.saved ? text : old;
+    EXPECT_EQ(ReadBytes("disk/settings"), want);
+    EXPECT_EQ(ReadBytes("disk/other name"), want);
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("disk/settings").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Entries("disk"), (QStringList{"filler", "other name", "settings"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InPlaceOnAFullDisk,
+                         ::testing::Values(InPlaceOnAFullDiskCase{"three_bytes_longer", 4099,
+                                                                  false},
+                                           InPlaceOnAFullDiskCase{"much_longer", 9000, false},
+                                           InPlaceOnAFullDiskCase{"as_long", 4096, true},
+                                           InPlaceOnAFullDiskCase{"shorter", 100, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // A save keeps what the file is besides its text: owner, group, mode and every name.
 struct KeptFileCase {
     const char* label;

@@ -293,7 +293,9 @@ TEST_P(FullDisk, IsReportedAndTheOldFileStaysWhole) {
     EXPECT_EQ(left, (QStringList{"filler", "sumDesk3.prefs"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FullDisk, ::testing::Values(FullDiskCase{"replaced", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisk,
+                         ::testing::Values(FullDiskCase{"replaced", false},
+                                           FullDiskCase{"written_in_place", true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The atomic replace needs a new file in the folder; a folder that refuses one still lets the

@@ -235,10 +235,26 @@ Target ResolveTarget(const std::string& path) {
 }
 
 // Rewrites the file where it stands, for what replacing it would lose or cannot do: a folder
-// that takes no new file, a file with other names, an owner a new file cannot be given.
+// that takes no new file, a file with other names, an owner a new file cannot be given. The room
+// for the new text is taken before the first old byte is overwritten, so a full disk fails the
+// save and leaves the file as it was. Not atomic all the same: a kill or a crash before the
+// write has ended leaves part old and part new text, and two saves writing in place at once
+// may mix theirs.
 void WriteInPlace(const std::string& shownPath, const Target& target, const std::string& bytes) {
     Descriptor fd = OpenRegular(target.path, shownPath, O_WRONLY);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw IOException(shownPath, Reason(errno));
     const off_t size = off_t(bytes.size());
+    if (size > st.st_size) {
+        int error = 0;
+        do error = ::posix_fallocate(fd.get(), st.st_size, size - st.st_size);
+        while (error == EINTR);
+        if (error != 0) {
+            // Room taken in part is given back: the file is as it was.
+            if (::ftruncate(fd.get(), st.st_size) != 0) error = errno;
+            throw IOException(shownPath, Reason(error));
+        }
+    }
     if (!WriteAll(fd.get(), bytes) || ::ftruncate(fd.get(), size) != 0 || ::fsync(fd.get()) != 0)
         throw IOException(shownPath, Reason(errno));
     if (const int error = fd.Close()) throw IOException(shownPath, Reason(error));

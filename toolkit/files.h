@@ -41,7 +41,9 @@ class TextInputStream {
 // beside it, so an interrupted or failed write leaves the earlier file whole and saves at the
 // same moment never fail each other. The new file keeps the old one's owner, group and mode.
 // Where replacing would lose something or cannot be done (the folder refuses a new file, the
-// file has other names, a new file cannot be given its owner) Close writes the file in place.
+// file has other names, a new file cannot be given its owner) Close writes the file in place,
+// after making room for the new text: a full disk leaves it as it was, and only an
+// interruption during that write can leave it part old, part new.
 // Dropped without Close: nothing changes.
 class TextOutputStream {
   public:
