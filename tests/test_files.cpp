@@ -454,6 +454,82 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A link to nothing stays: the save makes the file it names, where that file's folder is.
+struct LinkToNothingCase {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+    std::string made;    // where the text lands, under the test folder; "" when it cannot
+    const char* reason;  // why it cannot
+};
+
+class LinkToNothing : public FilesTest, public ::testing::WithParamInterface<LinkToNothingCase> {};
+
+TEST_P(LinkToNothing, IsKeptAndItsFileMadeWhereItsFolderIs) {
+    const LinkToNothingCase& c = GetParam();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    for (const auto& [name, target] : c.links) {
+        const std::string to = target[0] == '@' ? Path(target.substr(1)) : target;
+        ASSERT_EQ(::symlink(to.c_str(), Path(name).c_str()), 0) << name;
+    }
+    auto pointsTo = [&] {
+        std::vector<std::string> got;
+        for (const auto& link : c.links) {
+            char buffer[4096] = {};
+            got.emplace_back(buffer, size_t(std::max<ssize_t>(
+                                         0, ::readlink(Path(link.first).c_str(), buffer, 4095))));
+        }
+        return got;
+    };
+    const std::vector<std::string> before = pointsTo();
+    const QStringList entries = Entries();
+    const QStringList inSub = Entries("sub");
+
+    const std::string settings = Path(c.links.front().first);
+    try {
+        Save(c.links.front().first, "new\n");
+        EXPECT_NE(c.made, "") << "no failure told";
+    } catch (const tk::IOException& e) {
+        EXPECT_EQ(c.made, "") << e.what();
+        EXPECT_EQ(e.Path(), settings);
+        EXPECT_EQ(e.Reason(), c.reason);
+    }
+
+    EXPECT_EQ(pointsTo(), before) << "every link stays as it was";
+    if (c.made.empty()) {
+        EXPECT_EQ(Entries(), entries);
+        EXPECT_EQ(Entries("sub"), inSub);
+    } else {
+        struct stat st {};
+        ASSERT_EQ(::lstat(Path(c.made).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadBytes(c.made), "new\n");
+        EXPECT_EQ(ReadBytes(c.links.front().first), "new\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkToNothing,
+    ::testing::Values(
+        LinkToNothingCase{"absolute", {{"settings", "@sub/real"}}, "sub/real", ""},
+        // Resolved against the link's folder, not the current one.
+        LinkToNothingCase{"relative", {{"settings", "sub/real"}}, "sub/real", ""},
+        LinkToNothingCase{
+            "relative_from_a_folder_below", {{"sub/settings", "../real"}}, "real", ""},
+        LinkToNothingCase{
+            "chain",
+            {{"settings", "sub/hop"}, {"sub/hop", "@sub/last"}, {"sub/last", "../real"}},
+            "real",
+            ""},
+        LinkToNothingCase{"into_a_missing_folder",
+                          {{"settings", "missing/real"}},
+                          "",
+                          "No such file or directory"},
+        LinkToNothingCase{"loop",
+                          {{"settings", "sub/a"}, {"sub/a", "../settings"}},
+                          "",
+                          "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {
     const char* home = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(home, nullptr);

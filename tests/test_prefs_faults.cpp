@@ -216,7 +216,8 @@ TEST_P(SaveFailures, TheUserIsToldTheExitCodeIsNotZeroAndTheOldFileStaysWhole) {
     EXPECT_NE(report.find(c.reason), std::string::npos) << report;
     EXPECT_EQ(Describe(Path()), before) << "what stood there stays whole";
     const QStringList left =
-        QDir(home_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QDir(home_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, QStringList{"sumDesk3.prefs"}) << "no temporary file stays behind";
 }
 
@@ -233,6 +234,13 @@ std::vector<SaveFailureCase> SaveFailureCases() {
              return ::mkdir(t.Path().c_str(), 0755) == 0;
          },
          "folder"},
+        // The link stays: the file it names cannot be made.
+        {"link_to_nothing_in_a_missing_folder",
+         [](PrefsFaults& t) {
+             ::unlink(t.Path().c_str());
+             return ::symlink("missing/sumDesk3.prefs", t.Path().c_str()) == 0;
+         },
+         "No such file or directory"},
     };
 }
 
@@ -345,21 +353,50 @@ TEST_F(PrefsFaults, TemporaryFilesOfInterruptedSavesGoAtTheNextSave) {
     EXPECT_EQ(ReadBytes(Path() + ".backup"), "mine\n");
 }
 
-TEST_F(PrefsFaults, SavingThroughALinkKeepsTheLinkAndWritesItsFile) {
-    const std::string real = Folder() + "/real.prefs";
-    ASSERT_TRUE(WriteBytes(real, kGood));
-    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-    ASSERT_EQ(::symlink(real.c_str(), Path().c_str()), 0);
+// The settings path may be a link the user made: it stays, and the file it names gets the
+// settings, keeping its permissions; a link to nothing gets its file made.
+struct SaveThroughLinkCase {
+    const char* label;
+    bool fileThere;
+    const char* target;  // relative to the settings folder
+};
+
+class SaveThroughLink : public PrefsFaults,
+                        public ::testing::WithParamInterface<SaveThroughLinkCase> {};
+
+TEST_P(SaveThroughLink, KeepsTheLinkAndWritesItsFile) {
+    const SaveThroughLinkCase& c = GetParam();
+    ASSERT_EQ(::mkdir((Folder() + "/elsewhere").c_str(), 0755), 0);
+    const std::string real = Folder() + "/" + c.target;
+    if (c.fileThere) {
+        ASSERT_TRUE(WriteBytes(real, kGood));
+        ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    }
+    ASSERT_EQ(::symlink(c.target, Path().c_str()), 0);
     App& a = App::Instance();
     a.loadPrefs();
-    EXPECT_EQ(a.totale, "Total");
+    EXPECT_EQ(a.totale, c.fileThere ? "Total" : "Tot.");
     a.totale = "through the link";
 
     EXPECT_EQ(QuitFromTheLoop(), 0);
-    EXPECT_EQ(Describe(Path()), "link to " + real);
-    EXPECT_NE(ReadBytes(real).find("through the link"), std::string::npos);
-    EXPECT_EQ(Describe(real).substr(0, 9), "file 640 ") << "the file keeps its permissions";
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_EQ(Describe(Path()), std::string("link to ") + c.target);
+    const std::string bytes = ReadBytes(real);
+    EXPECT_NE(bytes.find("through the link"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "#EOF\n");
+    if (c.fileThere)
+        EXPECT_EQ(Describe(real).substr(0, 9), "file 640 ") << "the file keeps its permissions";
+    // And the next start reads it back through the link.
+    ResetRecord();
+    a.loadPrefs();
+    EXPECT_EQ(a.totale, "through the link");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveThroughLink,
+                         ::testing::Values(SaveThroughLinkCase{"to_a_file", true, "real.prefs"},
+                                           SaveThroughLinkCase{"to_nothing", false,
+                                                               "elsewhere/real.prefs"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A sudo that keeps HOME: root saves the user's settings. The file stays the user's, so the
 // user's next start reads it.

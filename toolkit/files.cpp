@@ -199,7 +199,7 @@ void RemoveLeftovers(const Folder& folder, const std::string& name) {
     ::closedir(dir);
 }
 
-// Where a write to a path lands: the path itself, or the regular file a link points to.
+// Where a write to a path lands: the path itself, or the file at the end of a chain of links.
 struct Target {
     std::string path;
     bool exists = false;
@@ -209,27 +209,48 @@ struct Target {
     nlink_t links = 0;
 };
 
+// Links deeper than this are a loop, as the system counts them.
+constexpr int kMaxLinkHops = 40;
+
+std::string ReadLink(const std::string& link, const std::string& shownPath) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(link.c_str(), &target[0], target.size());
+        if (n < 0) throw IOException(shownPath, Reason(errno));
+        if (size_t(n) < target.size()) {
+            target.resize(size_t(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// Links are followed to their end and kept; a link to nothing names the file to create, which
+// needs its folder. Failures name the path asked for.
 Target ResolveTarget(const std::string& path) {
     Target t;
     t.path = path;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(t.path.c_str(), &st) != 0) break;
+        if (S_ISLNK(st.st_mode)) {
+            if (hops == kMaxLinkHops) throw IOException(path, Reason(ELOOP));
+            const std::string next = ReadLink(t.path, path);
+            t.path = !next.empty() && next[0] == '/' ? next : FolderOf(t.path) + "/" + next;
+            continue;
+        }
         if (!S_ISREG(st.st_mode)) throw IOException(path, NotRegular(st.st_mode));
         t.exists = true;
         t.mode = st.st_mode & 07777;
         t.uid = st.st_uid;
         t.gid = st.st_gid;
         t.links = st.st_nlink;
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            t.path = real;
-            ::free(real);
-        }
         return t;
     }
     if (errno != ENOENT) throw IOException(path, Reason(errno));
     // A new file: its folder must be there.
     struct stat folder {};
-    if (::stat(FolderOf(path).c_str(), &folder) != 0) throw IOException(path, Reason(errno));
+    if (::stat(FolderOf(t.path).c_str(), &folder) != 0) throw IOException(path, Reason(errno));
     if (!S_ISDIR(folder.st_mode)) throw IOException(path, Reason(ENOTDIR));
     return t;
 }

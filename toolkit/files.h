@@ -73,10 +73,11 @@ class FolderItem {
     // file (links followed) is read. Throws IOException when it cannot be opened or read, or
     // is something else (a folder, a pipe, a device).
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;
-    // Creates or replaces the file when the stream is closed; only ever a regular file (a link
-    // to one is followed and kept). Throws IOException at once when something other than a
-    // regular file stands at the path or the folder is missing. A temporary file left beside it
-    // by an interrupted earlier write is removed on Close.
+    // Creates or replaces the file when the stream is closed; only ever a regular file. Links
+    // are followed and kept; a link to nothing gets the file it names made, where that file's
+    // folder exists. Throws IOException naming this path at once when something other than a
+    // regular file stands at the end of the path or the folder is missing. A temporary file
+    // left beside it by an interrupted earlier write is removed on Close.
     std::unique_ptr<TextOutputStream> CreateTextFile() const;
     // Creates the folder and any missing folders above it. Throws IOException on failure.
     void CreateAsFolder() const;
