@@ -447,6 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeptFileCase{"another_users_file_saved_by_root", AsOrdinaryUser::kNobody, 0600, false,
                      false, false},
         KeptFileCase{"group_readable", AsOrdinaryUser::kNobody, 0640, false, false, false},
+        KeptFileCase{"own_file_saved_by_its_owner", AsOrdinaryUser::kNobody, 0640, true, false,
+                     false},
         // A new file cannot be given root as its owner: the file is written in place.
         KeptFileCase{"owner_a_new_file_cannot_have", 0, 0666, true, false, true},
         KeptFileCase{"second_hard_link", 0, 0644, false, true, true},
