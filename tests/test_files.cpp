@@ -330,8 +330,8 @@ TEST_F(FilesTest, ANewFileAnotherSavesCleanUpHoldsIsLeftToIt) {
         // The clean-up goes on once the save has written its text.
         if (step == SaveStep::TemporaryWritten) {
             for (const auto& [fd, path] : held) {
-                struct stat locked {
-                }, named{};
+                struct stat locked {};
+                struct stat named {};
                 if (::fstat(fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 &&
                     locked.st_ino == named.st_ino)
                     ::unlink(path.c_str());
