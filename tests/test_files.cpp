@@ -1,18 +1,28 @@
 // Text files by line and the folders they live in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "disk_support.h"
 #include "toolkit/files.h"
+#include "toolkit/files_test_seam.h"
 
 namespace {
+
+using testing_support::AsOrdinaryUser;
+using testing_support::SmallDisk;
 
 std::string Q2S(const QString& s) {
     return s.toStdString();
@@ -34,6 +44,21 @@ class FilesTest : public ::testing::Test {
         QFile f(QString::fromStdString(Path(name)));
         if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
         return f.readAll().toStdString();
+    }
+
+    // Saves the text as the program does: line by line, put in place on Close.
+    void Save(const std::string& name, const std::string& text) const {
+        auto out = tk::GetFolderItem(Path(name)).CreateTextFile();
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            out->WriteLine(text.substr(start, end - start));
+        out->Close();
+    }
+
+    // Everything in the test folder or a folder in it, links to nothing too.
+    QStringList Entries(const std::string& folder = "") const {
+        return QDir(QString::fromStdString(Path(folder)))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir dir_;
@@ -207,6 +232,316 @@ TEST_F(FilesTest, WritingThroughALinkReplacesItsFileAndKeepsTheLink) {
     ASSERT_EQ(::stat(Path("real.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u) << "the file keeps its permissions";
 }
+
+// ---- saves that meet other saves, full disks, other owners and links ----
+
+using tk::files_test_seam::SaveStep;
+
+struct SaveDuringSaveCase {
+    SaveStep step;
+    bool unnamed;  // else the way of file systems without unnamed files
+};
+
+std::string StepName(SaveStep step) {
+    switch (step) {
+        case SaveStep::LeftoverOpened:
+            return "LeftoverOpened";
+        case SaveStep::LeftoverLocked:
+            return "LeftoverLocked";
+        case SaveStep::TemporaryCreated:
+            return "TemporaryCreated";
+        case SaveStep::TemporaryLocked:
+            return "TemporaryLocked";
+        case SaveStep::TemporaryNamed:
+            return "TemporaryNamed";
+        case SaveStep::TemporaryWritten:
+            return "TemporaryWritten";
+        case SaveStep::Replaced:
+            return "Replaced";
+    }
+    return "?";
+}
+
+class SaveDuringSave : public FilesTest, public ::testing::WithParamInterface<SaveDuringSaveCase> {
+  protected:
+    void TearDown() override {
+        tk::files_test_seam::SetSaveStepHook(nullptr);
+        tk::files_test_seam::SetUnnamedTemporaryFiles(true);
+    }
+};
+
+// Two copies of the program saving one file at the same moment: one save is held at a step
+// while the other runs whole. Locks belong to open files, so two saves in one process meet as
+// two processes would.
+TEST_P(SaveDuringSave, NeitherFailsTheFileIsWholeAndNothingStays) {
+    const SaveDuringSaveCase& c = GetParam();
+    tk::files_test_seam::SetUnnamedTemporaryFiles(c.unnamed);
+    WriteBytes("settings", "old\n");
+    WriteBytes("settings.tmp-Left01", "a save killed half way\n");
+    WriteBytes("settings.backup", "the user's own\n");
+    const std::string held = "held\n" + std::string(3000, 'h') + "\n";
+    const std::string whole = "whole\n" + std::string(2000, 'w') + "\n";
+
+    bool ran = false;
+    std::string otherFailure;
+    tk::files_test_seam::SetSaveStepHook([&](SaveStep step) {
+        if (step != c.step || ran) return;
+        ran = true;
+        try {
+            Save("settings", whole);
+        } catch (const tk::IOException& e) {
+            otherFailure = e.what();
+        }
+    });
+    EXPECT_NO_THROW(Save("settings", held));
+    tk::files_test_seam::SetSaveStepHook(nullptr);
+
+    ASSERT_TRUE(ran) << "the save came to that step";
+    EXPECT_EQ(otherFailure, "");
+    // The one that put its file in place last wins.
+    EXPECT_EQ(ReadBytes("settings"), c.step == SaveStep::Replaced ? whole : held);
+    EXPECT_EQ(Entries(), (QStringList{"settings", "settings.backup"}));
+    EXPECT_EQ(ReadBytes("settings.backup"), "the user's own\n");
+}
+
+std::vector<SaveDuringSaveCase> SaveDuringSaveCases() {
+    std::vector<SaveDuringSaveCase> cases;
+    for (bool unnamed : {true, false})
+        for (SaveStep step :
+             {SaveStep::LeftoverOpened, SaveStep::LeftoverLocked, SaveStep::TemporaryCreated,
+              SaveStep::TemporaryLocked, SaveStep::TemporaryNamed, SaveStep::TemporaryWritten,
+              SaveStep::Replaced})
+            cases.push_back({step, unnamed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SaveDuringSave, ::testing::ValuesIn(SaveDuringSaveCases()),
+                         [](const auto& info) {
+                             return StepName(info.param.step) +
+                                    (info.param.unnamed ? "_unnamed" : "_named");
+                         });
+
+// Where a new file gets its name before its lock, another save's clean-up may lock it first
+// and remove it a moment later: here that clean-up is held between the two. The save must
+// leave the file to it and take another name.
+TEST_F(FilesTest, ANewFileAnotherSavesCleanUpHoldsIsLeftToIt) {
+    tk::files_test_seam::SetUnnamedTemporaryFiles(false);
+    WriteBytes("settings", "old\n");
+    std::vector<std::pair<int, std::string>> held;  // the clean-up's locked files
+    tk::files_test_seam::SetSaveStepHook([&](SaveStep step) {
+        if (step == SaveStep::TemporaryCreated && held.empty()) {
+            for (const QString& name : Entries()) {
+                if (!name.startsWith("settings.tmp-")) continue;
+                const std::string path = Path(name.toStdString());
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) held.emplace_back(fd, path);
+            }
+            ASSERT_EQ(held.size(), 1u);
+        }
+        // The clean-up goes on once the save has written its text.
+        if (step == SaveStep::TemporaryWritten) {
+            for (const auto& [fd, path] : held) {
+                struct stat locked {};
+                struct stat named {};
+                if (::fstat(fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                    locked.st_ino == named.st_ino)
+                    ::unlink(path.c_str());
+            }
+        }
+    });
+    EXPECT_NO_THROW(Save("settings", "new\n"));
+    tk::files_test_seam::SetSaveStepHook(nullptr);
+    tk::files_test_seam::SetUnnamedTemporaryFiles(true);
+    for (const auto& entry : held) ::close(entry.first);
+
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+    EXPECT_EQ(Entries(), QStringList{"settings"});
+}
+
+// A file with a second name is written in place, and a full disk must not tear it there.
+struct InPlaceOnAFullDiskCase {
+    const char* label;
+    size_t newSize;
+    bool saved;  // else the save fails and the old bytes stay
+};
+
+class InPlaceOnAFullDisk : public FilesTest,
+                           public ::testing::WithParamInterface<InPlaceOnAFullDiskCase> {};
+
+TEST_P(InPlaceOnAFullDisk, TheFileIsNeverTorn) {
+    const InPlaceOnAFullDiskCase& c = GetParam();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("disk"));
+    SmallDisk disk(Path("disk"), "64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "this machine cannot mount a small file system";
+    const std::string old = std::string(4095, 'o') + "\n";
+    WriteBytes("disk/settings", old);
+    ASSERT_EQ(::link(Path("disk/settings").c_str(), Path("disk/other name").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("disk/settings").c_str(), &before), 0);
+    ASSERT_TRUE(disk.Fill("filler"));
+
+    const std::string text = std::string(c.newSize - 3, 'n') + "\n#\n";
+    try {
+        Save("disk/settings", text);
+        EXPECT_TRUE(c.saved) << "no failure told";
+    } catch (const tk::IOException& e) {
+        EXPECT_FALSE(c.saved) << e.what();
+        EXPECT_EQ(e.Path(), Path("disk/settings"));
+        EXPECT_EQ(e.Reason(), "No space left on device");
+    }
+
+    const std::string want = c.saved ? text : old;
+    EXPECT_EQ(ReadBytes("disk/settings"), want);
+    EXPECT_EQ(ReadBytes("disk/other name"), want);
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("disk/settings").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Entries("disk"), (QStringList{"filler", "other name", "settings"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InPlaceOnAFullDisk,
+                         ::testing::Values(InPlaceOnAFullDiskCase{"three_bytes_longer", 4099,
+                                                                  false},
+                                           InPlaceOnAFullDiskCase{"much_longer", 9000, false},
+                                           InPlaceOnAFullDiskCase{"as_long", 4096, true},
+                                           InPlaceOnAFullDiskCase{"shorter", 100, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A save keeps what the file is besides its text: owner, group, mode and every name.
+struct KeptFileCase {
+    const char* label;
+    uid_t owner;  // the file's owner and group
+    mode_t mode;
+    bool asOrdinaryUser;  // the save is made by nobody
+    bool secondName;
+    bool sameFile;  // written in place, not replaced
+};
+
+class KeptFile : public FilesTest, public ::testing::WithParamInterface<KeptFileCase> {};
+
+TEST_P(KeptFile, OwnerGroupModeAndNamesStay) {
+    const KeptFileCase& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root to make";
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0777), 0);
+    WriteBytes("settings", "old\n");
+    ASSERT_EQ(::chown(Path("settings").c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(Path("settings").c_str(), c.mode), 0);
+    if (c.secondName) ASSERT_EQ(::link(Path("settings").c_str(), Path("second").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("settings").c_str(), &before), 0);
+
+    {
+        std::optional<AsOrdinaryUser> user;
+        if (c.asOrdinaryUser) user.emplace();
+        EXPECT_NO_THROW(Save("settings", "new\n"));
+    }
+
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("settings").c_str(), &after), 0);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+    if (c.secondName) {
+        EXPECT_EQ(ReadBytes("second"), "new\n");
+        EXPECT_EQ(after.st_nlink, 2u);
+    }
+    EXPECT_EQ(Entries().size(), c.secondName ? 2 : 1) << Entries().join(" ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptFile,
+    ::testing::Values(
+        // A sudo that keeps HOME: root saves a user's file, which must stay the user's.
+        KeptFileCase{"another_users_file_saved_by_root", AsOrdinaryUser::kNobody, 0600, false,
+                     false, false},
+        KeptFileCase{"group_readable", AsOrdinaryUser::kNobody, 0640, false, false, false},
+        KeptFileCase{"own_file_saved_by_its_owner", AsOrdinaryUser::kNobody, 0640, true, false,
+                     false},
+        // A new file cannot be given root as its owner: the file is written in place.
+        KeptFileCase{"owner_a_new_file_cannot_have", 0, 0666, true, false, true},
+        KeptFileCase{"second_hard_link", 0, 0644, false, true, true},
+        KeptFileCase{"second_hard_link_of_another_user", AsOrdinaryUser::kNobody, 0600, false, true,
+                     true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A link to nothing stays: the save makes the file it names, where that file's folder is.
+struct LinkToNothingCase {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+    std::string made;    // where the text lands, under the test folder; "" when it cannot
+    const char* reason;  // why it cannot
+};
+
+class LinkToNothing : public FilesTest, public ::testing::WithParamInterface<LinkToNothingCase> {};
+
+TEST_P(LinkToNothing, IsKeptAndItsFileMadeWhereItsFolderIs) {
+    const LinkToNothingCase& c = GetParam();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    for (const auto& [name, target] : c.links) {
+        const std::string to = target[0] == '@' ? Path(target.substr(1)) : target;
+        ASSERT_EQ(::symlink(to.c_str(), Path(name).c_str()), 0) << name;
+    }
+    auto pointsTo = [&] {
+        std::vector<std::string> got;
+        for (const auto& link : c.links) {
+            char buffer[4096] = {};
+            got.emplace_back(buffer, size_t(std::max<ssize_t>(
+                                         0, ::readlink(Path(link.first).c_str(), buffer, 4095))));
+        }
+        return got;
+    };
+    const std::vector<std::string> before = pointsTo();
+    const QStringList entries = Entries();
+    const QStringList inSub = Entries("sub");
+
+    const std::string settings = Path(c.links.front().first);
+    try {
+        Save(c.links.front().first, "new\n");
+        EXPECT_NE(c.made, "") << "no failure told";
+    } catch (const tk::IOException& e) {
+        EXPECT_EQ(c.made, "") << e.what();
+        EXPECT_EQ(e.Path(), settings);
+        EXPECT_EQ(e.Reason(), c.reason);
+    }
+
+    EXPECT_EQ(pointsTo(), before) << "every link stays as it was";
+    if (c.made.empty()) {
+        EXPECT_EQ(Entries(), entries);
+        EXPECT_EQ(Entries("sub"), inSub);
+    } else {
+        struct stat st {};
+        ASSERT_EQ(::lstat(Path(c.made).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadBytes(c.made), "new\n");
+        EXPECT_EQ(ReadBytes(c.links.front().first), "new\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkToNothing,
+    ::testing::Values(
+        LinkToNothingCase{"absolute", {{"settings", "@sub/real"}}, "sub/real", ""},
+        // Resolved against the link's folder, not the current one.
+        LinkToNothingCase{"relative", {{"settings", "sub/real"}}, "sub/real", ""},
+        LinkToNothingCase{
+            "relative_from_a_folder_below", {{"sub/settings", "../real"}}, "real", ""},
+        LinkToNothingCase{
+            "chain",
+            {{"settings", "sub/hop"}, {"sub/hop", "@sub/last"}, {"sub/last", "../real"}},
+            "real",
+            ""},
+        LinkToNothingCase{"into_a_missing_folder",
+                          {{"settings", "missing/real"}},
+                          "",
+                          "No such file or directory"},
+        LinkToNothingCase{"loop",
+                          {{"settings", "sub/a"}, {"sub/a", "../settings"}},
+                          "",
+                          "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {
     const char* home = std::getenv("XDG_CONFIG_HOME");

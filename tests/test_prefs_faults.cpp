@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include "app/app.h"
 #include "app_support.h"
 #include "calculator/window1.h"
+#include "disk_support.h"
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/bevel_button.h"
@@ -65,25 +65,6 @@ std::string Describe(const std::string& path) {
     if (S_ISREG(st.st_mode)) return std::string("file ") + mode + " " + ReadBytes(path);
     return "other";
 }
-
-// Permissions only bite for a user other than root: as root, act as nobody meanwhile.
-class AsOrdinaryUser {
-  public:
-    AsOrdinaryUser() {
-        if (::geteuid() != 0) return;
-        switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~AsOrdinaryUser() {
-        if (!switched_) return;
-        [[maybe_unused]] int a = ::seteuid(0);
-        [[maybe_unused]] int b = ::setegid(0);
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-  private:
-    bool switched_ = false;
-};
 
 // Quits the way the running program does: from inside the event loop, which returns the exit
 // code that the process would end with.
@@ -275,7 +256,8 @@ TEST_P(SaveFailures, TheUserIsToldTheExitCodeIsNotZeroAndTheOldFileStaysWhole) {
     EXPECT_NE(report.find(c.reason), std::string::npos) << report;
     EXPECT_EQ(Describe(Path()), before) << "what stood there stays whole";
     const QStringList left =
-        QDir(home_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QDir(home_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, QStringList{"sumDesk3.prefs"}) << "no temporary file stays behind";
 }
 
@@ -299,50 +281,77 @@ std::vector<SaveFailureCase> SaveFailureCases() {
              return true;
          },
          "the printer texts are too long: sumDesk reads back at most 64 KiB"},
+        // The link stays: the file it names cannot be made.
+        {"link_to_nothing_in_a_missing_folder",
+         [](PrefsFaults& t) {
+             ::unlink(t.Path().c_str());
+             return ::symlink("missing/sumDesk3.prefs", t.Path().c_str()) == 0;
+         },
+         "No such file or directory"},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFailures, ::testing::ValuesIn(SaveFailureCases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(PrefsFaults, AFullDiskIsReportedAndTheOldFileStaysWhole) {
+// A full disk, whether the file is replaced or, in a folder that takes no new file, written
+// in place: the save fails, says why, and the old file keeps every byte. The file is 4,096
+// bytes, and the new text 3 bytes longer.
+struct FullDiskCase {
+    const char* label;
+    bool folderRefusesNewFiles;
+};
+
+class FullDisk : public PrefsFaults, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, IsReportedAndTheOldFileStaysWhole) {
+    const FullDiskCase& c = GetParam();
     App& a = App::Instance();
-    const std::string disk = Folder() + "/disk";
-    ASSERT_EQ(::mkdir(disk.c_str(), 0777), 0);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "this machine cannot mount a small file system";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
-    ::chmod(disk.c_str(), 0777);
-    const std::string settings = disk + "/sumDesk3.prefs";
+    const std::string folder = Folder() + "/disk";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    SmallDisk disk(folder, "64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "this machine cannot mount a small file system";
+    const std::string settings = folder + "/sumDesk3.prefs";
     ASSERT_TRUE(WriteBytes(settings, kGood));
-    ConfigHome home(QString::fromStdString(disk));
+    ASSERT_EQ(::chmod(settings.c_str(), 0666), 0);
+    ConfigHome home(QString::fromStdString(folder));
     a.loadPrefs();
     ASSERT_TRUE(ReportedErrors().empty());
-    a.totale = std::string(2000, 'n');  // more than the disk has left
+    // The program's own file, grown to 4,096 bytes by its description.
+    a.descrizione.clear();
+    a.savePrefs();
+    a.descrizione = std::string(4096 - ReadBytes(settings).size(), 'd');
+    a.savePrefs();
+    const std::string old = ReadBytes(settings);
+    ASSERT_EQ(old.size(), 4096u);
+    a.loadPrefs();
+    a.descrizione += "xyz";
+    ASSERT_TRUE(disk.Fill("filler"));
+    if (c.folderRefusesNewFiles) ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    int code = 0;
     {
-        // What is left of the disk goes to a file that stays while the program saves.
-        const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        const std::string block(512, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        while (::write(fd, "f", 1) > 0) {
-        }
-        ::close(fd);
+        std::optional<AsOrdinaryUser> user;
+        if (c.folderRefusesNewFiles) user.emplace();
+        if (c.folderRefusesNewFiles && ::geteuid() == 0)
+            GTEST_SKIP() << "cannot act as another user";
+        code = QuitFromTheLoop();
     }
 
-    EXPECT_EQ(QuitFromTheLoop(), 1);
+    EXPECT_EQ(code, 1);
     ASSERT_EQ(ReportedErrors().size(), 1u);
     EXPECT_NE(ReportedErrors()[0].find("No space left on device"), std::string::npos)
         << ReportedErrors()[0];
-    EXPECT_EQ(ReadBytes(settings), kGood);
+    EXPECT_EQ(ReadBytes(settings), old);
     const QStringList left =
-        QDir(QString::fromStdString(disk)).entryList(QDir::Files | QDir::Hidden);
+        QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, (QStringList{"filler", "sumDesk3.prefs"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisk,
+                         ::testing::Values(FullDiskCase{"replaced", false},
+                                           FullDiskCase{"written_in_place", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // The atomic replace needs a new file in the folder; a folder that refuses one still lets the
 // writable file itself be rewritten.
@@ -391,20 +400,76 @@ TEST_F(PrefsFaults, TemporaryFilesOfInterruptedSavesGoAtTheNextSave) {
     EXPECT_EQ(ReadBytes(Path() + ".backup"), "mine\n");
 }
 
-TEST_F(PrefsFaults, SavingThroughALinkKeepsTheLinkAndWritesItsFile) {
-    const std::string real = Folder() + "/real.prefs";
-    ASSERT_TRUE(WriteBytes(real, kGood));
-    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-    ASSERT_EQ(::symlink(real.c_str(), Path().c_str()), 0);
+// The settings path may be a link the user made: it stays, and the file it names gets the
+// settings, keeping its permissions; a link to nothing gets its file made.
+struct SaveThroughLinkCase {
+    const char* label;
+    bool fileThere;
+    const char* target;  // relative to the settings folder
+};
+
+class SaveThroughLink : public PrefsFaults,
+                        public ::testing::WithParamInterface<SaveThroughLinkCase> {};
+
+TEST_P(SaveThroughLink, KeepsTheLinkAndWritesItsFile) {
+    const SaveThroughLinkCase& c = GetParam();
+    ASSERT_EQ(::mkdir((Folder() + "/elsewhere").c_str(), 0755), 0);
+    const std::string real = Folder() + "/" + c.target;
+    if (c.fileThere) {
+        ASSERT_TRUE(WriteBytes(real, kGood));
+        ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    }
+    ASSERT_EQ(::symlink(c.target, Path().c_str()), 0);
     App& a = App::Instance();
     a.loadPrefs();
-    EXPECT_EQ(a.totale, "Total");
+    EXPECT_EQ(a.totale, c.fileThere ? "Total" : "Tot.");
     a.totale = "through the link";
 
     EXPECT_EQ(QuitFromTheLoop(), 0);
-    EXPECT_EQ(Describe(Path()), "link to " + real);
-    EXPECT_NE(ReadBytes(real).find("through the link"), std::string::npos);
-    EXPECT_EQ(Describe(real).substr(0, 9), "file 640 ") << "the file keeps its permissions";
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_EQ(Describe(Path()), std::string("link to ") + c.target);
+    const std::string bytes = ReadBytes(real);
+    EXPECT_NE(bytes.find("through the link"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "#EOF\n");
+    if (c.fileThere)
+        EXPECT_EQ(Describe(real).substr(0, 9), "file 640 ") << "the file keeps its permissions";
+    // And the next start reads it back through the link.
+    ResetRecord();
+    a.loadPrefs();
+    EXPECT_EQ(a.totale, "through the link");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveThroughLink,
+                         ::testing::Values(SaveThroughLinkCase{"to_a_file", true, "real.prefs"},
+                                           SaveThroughLinkCase{"to_nothing", false,
+                                                               "elsewhere/real.prefs"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A sudo that keeps HOME: root saves the user's settings. The file stays the user's, so the
+// user's next start reads it.
+TEST_F(PrefsFaults, ASaveByRootLeavesTheUsersFileTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    ASSERT_TRUE(WriteBytes(Path(), kGood));
+    ASSERT_EQ(::chown(Path().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    ASSERT_EQ(::chmod(Path().c_str(), 0600), 0);
+    App& a = App::Instance();
+    a.loadPrefs();
+    a.totale = "saved by root";
+    EXPECT_EQ(QuitFromTheLoop(), 0);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, AsOrdinaryUser::kNobody);
+    EXPECT_EQ(st.st_gid, AsOrdinaryUser::kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    CloseAllWindows();
+    ResetRecord();
+    {
+        AsOrdinaryUser user;
+        a.loadPrefs();
+    }
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+    EXPECT_EQ(a.totale, "saved by root");
 }
 
 // ---- the window record ----

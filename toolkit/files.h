@@ -39,8 +39,12 @@ class TextInputStream {
 };
 
 // Collects the lines and puts the whole file in place on Close, through a temporary file
-// beside it, so an interrupted or failed write leaves the earlier file whole. Where the folder
-// refuses a new file but the file itself may be written, Close writes it in place instead.
+// beside it, so an interrupted or failed write leaves the earlier file whole and saves at the
+// same moment never fail each other. The new file keeps the old one's owner, group and mode.
+// Where replacing would lose something or cannot be done (the folder refuses a new file, the
+// file has other names, a new file cannot be given its owner) Close writes the file in place,
+// after making room for the new text: a full disk leaves it as it was, and only an
+// interruption during that write can leave it part old, part new.
 // Dropped without Close: nothing changes.
 class TextOutputStream {
   public:
@@ -70,10 +74,11 @@ class FolderItem {
     // Throws IOException when it cannot be opened or read, is longer than kMaxTextFileBytes,
     // or is something else (a folder, a pipe, a device).
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;
-    // Creates or replaces the file when the stream is closed; only ever a regular file (a link
-    // to one is followed and kept). Throws IOException at once when something other than a
-    // regular file stands at the path or the folder is missing. A temporary file left beside it
-    // by an interrupted earlier write is removed on Close.
+    // Creates or replaces the file when the stream is closed; only ever a regular file. Links
+    // are followed and kept; a link to nothing gets the file it names made, where that file's
+    // folder exists. Throws IOException naming this path at once when something other than a
+    // regular file stands at the end of the path or the folder is missing. A temporary file
+    // left beside it by an interrupted earlier write is removed on Close.
     std::unique_ptr<TextOutputStream> CreateTextFile() const;
     // Creates the folder and any missing folders above it. Throws IOException on failure.
     void CreateAsFolder() const;

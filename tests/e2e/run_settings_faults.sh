@@ -175,6 +175,60 @@ full_disk() {
     dismiss_failure "$box" "a save on a full disk, the message dismissed"
 }
 
+# ---- two copies saving at once ----
+
+# Two copies share the settings file and are ended by one SIGTERM, as at logout: both save at
+# the same moment, and neither may make the other fail or leave a piece of its save behind.
+TWO_COPIES_ROUNDS=${TWO_COPIES_ROUNDS:-30}
+two_copies_at_once() {
+    local round pids pid n lines
+    rm -rf "$CONFIG"
+    mkdir -p "$CONFIG"
+    say "[$PASS] two copies ended together by SIGTERM, $TWO_COPIES_ROUNDS times"
+    for round in $(seq "$TWO_COPIES_ROUNDS"); do
+        pids=""
+        for n in 1 2; do
+            HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb "$PROG" \
+                >"$WORK/app$n.log" 2>&1 &
+            pids="$pids $!"
+        done
+        APP_PID=$pids
+        # Both are running once both calculators show.
+        for _ in $(seq 200); do
+            [ "$(program_windows | awk '$2 == 990' | wc -l)" = 2 ] && break
+            sleep 0.1
+        done
+        [ "$(program_windows | awk '$2 == 990' | wc -l)" = 2 ] || {
+            cat "$WORK/app1.log" "$WORK/app2.log" >"$WORK/app.log"
+            fail "round $round: the two calculators did not both show"
+        }
+        # shellcheck disable=SC2086
+        kill -TERM $pids
+        n=0
+        for pid in $pids; do
+            n=$((n + 1))
+            for _ in $(seq 150); do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            kill -0 "$pid" 2>/dev/null && fail "round $round: copy $n is still running"
+            wait "$pid"
+            STATUS=$?
+            [ "$STATUS" = 0 ] || {
+                cp "$WORK/app$n.log" "$WORK/app.log"
+                fail "round $round: copy $n ended with status $STATUS"
+            }
+        done
+        APP_PID=""
+        lines=$(wc -l <"$PREFS")
+        [ "$lines" = 16 ] && [ "$(tail -n 1 "$PREFS")" = "#EOF" ] ||
+            fail "round $round: the settings file is not whole ($lines lines)"
+        [ -z "$(find "$CONFIG" -name '*.tmp-*')" ] ||
+            fail "round $round: left behind: $(find "$CONFIG" -name '*.tmp-*')"
+    done
+    ok "every copy ended with status 0; the file is whole and nothing was left behind"
+}
+
 # ---- window records far off ----
 
 window_record() {  # top left
@@ -200,6 +254,7 @@ run_pass() {
     [ -n "$WM_PID" ] && failed_save_quit "the close box"
     failed_save_signal
     full_disk
+    two_copies_at_once
     window_record -2147483648 100
     window_record 60 4294967346
     window_record 10 100
