@@ -23,8 +23,9 @@ LATE_FAILURES=0
 TAB=$'\t'
 
 cleanup() {
-    for pid in $APP_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null; done
-    for pid in $APP_PID $WM_PID $XVFB_PID; do wait "$pid" 2>/dev/null; done
+    for pid in $APP_PID $WM_PID; do kill "$pid" 2>/dev/null; done
+    for pid in $APP_PID $WM_PID; do wait "$pid" 2>/dev/null; done
+    stop_xvfb
     rm -rf "$WORK"
 }
 trap cleanup EXIT
