@@ -517,7 +517,7 @@ class CellDelegate : public QStyledItemDelegate {
 
 namespace {
 ListboxView* ViewOf(const Listbox& list) {
-    return static_cast<ListboxView*>(list.Widget());
+    return static_cast<ListboxView*>(WidgetOf(list));
 }
 }  // namespace
 
@@ -548,7 +548,7 @@ Listbox::Listbox(Window& owner) : RectControl(owner) {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setStretchLastSection(false);
     view->horizontalHeader()->setHighlightSections(false);
-    SetWidget(view);
+    AttachWidget(*this, view);
 }
 
 Listbox::~Listbox() = default;
@@ -712,9 +712,9 @@ bool Listbox::IsEditing() const {
     return ViewOf(*this)->Editing();
 }
 
-bool Listbox::OwnsTextEditor(QWidget* focus) const {
+bool Listbox::OwnsTextEditor(const FocusedWidget& focus) const {
     QWidget* viewport = ViewOf(*this)->viewport();
-    return focus && focus != viewport && viewport->isAncestorOf(focus);
+    return focus.widget && focus.widget != viewport && viewport->isAncestorOf(focus.widget);
 }
 
 void Listbox::FontChanged() {
