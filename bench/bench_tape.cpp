@@ -27,6 +27,7 @@
 #include "calculator/window1.h"
 #include "toolkit/application.h"
 #include "toolkit/numtext.h"
+#include "toolkit/qt_support.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void FreshTapeAtItsEnd(Window1* w, int64_t rows) {
 // the focus (the display).
 void TypePlus() {
     QWidget* target = QApplication::focusWidget();
-    if (!target) target = Calculator()->NativeWindow();
+    if (!target) target = tk::NativeWindowOf(*Calculator());
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
@@ -160,7 +161,7 @@ void BM_OperatorKeyRepainted(benchmark::State& state) {
     const int64_t rows = state.range(0);
     const int64_t limit = rows + std::max<int64_t>(2, rows / 50);
     FreshTapeAtItsEnd(w, rows);
-    PaintCount tape(static_cast<QAbstractScrollArea*>(w->ListBox1()->Widget())->viewport());
+    PaintCount tape(static_cast<QAbstractScrollArea*>(tk::WidgetOf(*w->ListBox1()))->viewport());
     int64_t i = 0;
     for (auto _ : state) {
         if (w->ListBox1()->ListCount() >= limit) {

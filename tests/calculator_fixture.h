@@ -15,6 +15,7 @@
 #include "calculator/window1.h"
 #include "support.h"
 #include "toolkit/bevel_button.h"
+#include "toolkit/qt_support.h"
 
 namespace calculator_testing {
 
@@ -64,7 +65,7 @@ class Calculator : public ::testing::Test {
         w = Window1::Instance();
         w->Show();
         Settle();
-        QApplication::setActiveWindow(w->NativeWindow());
+        QApplication::setActiveWindow(tk::NativeWindowOf(*w));
         tape()->DeleteAllRows();
         w->LCD()->SetText("0");
         app.mem = 0;
@@ -79,11 +80,11 @@ class Calculator : public ::testing::Test {
     tk::Listbox* tape() const { return w->ListBox1(); }
     std::string display() const { return w->LCD()->Text(); }
     QAbstractItemView* tapeView() const {
-        return qobject_cast<QAbstractItemView*>(tape()->Widget());
+        return qobject_cast<QAbstractItemView*>(tk::WidgetOf(*tape()));
     }
 
     void FocusTape() {
-        tape()->Widget()->setFocus();
+        tk::WidgetOf(*tape())->setFocus();
         Settle();
     }
 

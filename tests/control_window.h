@@ -22,6 +22,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/bevel_button.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/rect_control.h"
 #include "toolkit/window.h"
 
@@ -77,7 +78,7 @@ class ControlTest : public ::testing::Test {
         auto* w = new ControlWindow(std::move(build));
         w->Constructor();
         w->Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w->NativeWindow()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(tk::NativeWindowOf(*w)));
         Settle();
         return w;
     }

@@ -26,6 +26,7 @@
 #include "toolkit/label.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/push_button.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/rect_control.h"
 #include "toolkit/text_field.h"
 
@@ -52,7 +53,7 @@ inline QRect Sized(const QRect& room, Qt::Alignment align, const QFontMetrics& f
 }
 
 inline void Label(tk::Label& c, std::vector<DrawnText>& out) {
-    auto* w = static_cast<QLabel*>(c.Widget());
+    auto* w = static_cast<QLabel*>(tk::WidgetOf(c));
     if (w->text().isEmpty()) return;
     const QFontMetrics fm(w->font());
     const QRect room = w->contentsRect();
@@ -66,7 +67,7 @@ inline void Label(tk::Label& c, std::vector<DrawnText>& out) {
 // ink: the line box of a 72-point caption is taller than its key.
 inline void Key(tk::BevelButton& c, std::vector<DrawnText>& out) {
     if (c.Caption().empty()) return;
-    QWidget* w = c.Widget();
+    QWidget* w = tk::WidgetOf(c);
     const QString text = QString::fromStdString(c.Caption());
     const QFontMetrics fm(w->font());
     QRect r = w->rect();
@@ -87,7 +88,7 @@ inline void Key(tk::BevelButton& c, std::vector<DrawnText>& out) {
 }
 
 inline void Field(tk::TextField& c, std::vector<DrawnText>& out) {
-    auto* w = static_cast<QLineEdit*>(c.Widget());
+    auto* w = static_cast<QLineEdit*>(tk::WidgetOf(c));
     if (w->text().isEmpty()) return;
     QStyleOptionFrame opt;
     opt.initFrom(w);
@@ -111,7 +112,7 @@ inline void Field(tk::TextField& c, std::vector<DrawnText>& out) {
 
 // Every row, as the closed pop-up shows the chosen one.
 inline void PopUp(tk::PopupMenu& c, std::vector<DrawnText>& out) {
-    auto* w = static_cast<QComboBox*>(c.Widget());
+    auto* w = static_cast<QComboBox*>(tk::WidgetOf(c));
     QStyleOptionComboBox opt;
     opt.initFrom(w);
     opt.editable = w->isEditable();
@@ -133,7 +134,7 @@ inline void PopUp(tk::PopupMenu& c, std::vector<DrawnText>& out) {
 
 // The tick box, and the caption beside it when there is one.
 inline void Tick(tk::CheckBox& c, std::vector<DrawnText>& out) {
-    auto* w = static_cast<QCheckBox*>(c.Widget());
+    auto* w = static_cast<QCheckBox*>(tk::WidgetOf(c));
     QStyleOptionButton opt;
     opt.initFrom(w);
     opt.text = w->text();
@@ -147,7 +148,7 @@ inline void Tick(tk::CheckBox& c, std::vector<DrawnText>& out) {
 }
 
 inline void Caption(tk::GroupBox& c, std::vector<DrawnText>& out) {
-    auto* w = static_cast<QGroupBox*>(c.Widget());
+    auto* w = static_cast<QGroupBox*>(tk::WidgetOf(c));
     if (w->title().isEmpty()) return;
     QStyleOptionGroupBox opt;
     opt.initFrom(w);
@@ -164,7 +165,7 @@ inline void Caption(tk::GroupBox& c, std::vector<DrawnText>& out) {
 }
 
 inline void Button(tk::PushButton& c, std::vector<DrawnText>& out) {
-    auto* w = static_cast<QPushButton*>(c.Widget());
+    auto* w = static_cast<QPushButton*>(tk::WidgetOf(c));
     if (w->text().isEmpty()) return;
     QStyleOptionButton opt;
     opt.initFrom(w);
@@ -193,7 +194,7 @@ inline std::vector<DrawnText> TextsDrawnBy(tk::RectControl& c) {
     if (auto* x = dynamic_cast<tk::GroupBox*>(&c)) d::Caption(*x, texts);
     if (auto* x = dynamic_cast<tk::PushButton*>(&c)) d::Button(*x, texts);
     // Widget coordinates to the window's content, where the design frames are.
-    const QPoint at = c.Widget()->pos();
+    const QPoint at = tk::WidgetOf(c)->pos();
     for (DrawnText& t : texts) {
         t.frame = QRect(int(c.Left()), int(c.Top()), int(c.Width()), int(c.Height()));
         t.room.translate(at);

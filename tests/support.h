@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "toolkit/application.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/rect_control.h"
 
 namespace testing_support {
@@ -41,8 +42,8 @@ inline void Settle() {
 }
 
 inline void Click(tk::RectControl* control) {
-    QTest::mouseClick(control->Widget(), Qt::LeftButton, Qt::NoModifier,
-                      control->Widget()->rect().center());
+    QTest::mouseClick(tk::WidgetOf(*control), Qt::LeftButton, Qt::NoModifier,
+                      tk::WidgetOf(*control)->rect().center());
 }
 
 }  // namespace testing_support

@@ -21,6 +21,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/menu.h"
+#include "toolkit/qt_support.h"
 
 // Takes the addresses the program hands to the browser, noting whether the About window was
 // still open at that moment.
@@ -52,7 +53,7 @@ aboutWin* OpenWindow() {
 
 // File > About sumDesk, as chosen from the menu.
 aboutWin* ChooseAbout() {
-    tk::GetAppObject()->GetMenuBar()->Lookup("FileAboutsumDesk")->NativeAction()->trigger();
+    tk::ActionOf(*tk::GetAppObject()->GetMenuBar()->Lookup("FileAboutsumDesk"))->trigger();
     Settle();
     return OpenWindow();
 }
@@ -104,11 +105,11 @@ class AboutWindowTest : public ::testing::Test {
 TEST_F(AboutWindowTest, ShowsNameVersionNoticeAndLink) {
     aboutWin* w = ChooseAbout();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->NativeWindow()->isVisible());
+    EXPECT_TRUE(tk::NativeWindowOf(*w)->isVisible());
     EXPECT_EQ(w->Title(), "sumDesk");
     EXPECT_EQ(w->Width(), 738);
     EXPECT_EQ(w->Height(), 454);
-    EXPECT_EQ(w->NativeWindow()->minimumSize(), w->NativeWindow()->maximumSize())
+    EXPECT_EQ(tk::NativeWindowOf(*w)->minimumSize(), tk::NativeWindowOf(*w)->maximumSize())
         << "the About window is not resizable";
 
     EXPECT_EQ(w->StaticText1()->Text(), "sumDesk");
@@ -137,11 +138,11 @@ TEST_F(AboutWindowTest, LinkTurnsRedWhileThePointerIsOverIt) {
     ASSERT_NE(w, nullptr);
     tk::Label* link = w->StaticText5();
 
-    QTest::mouseMove(link->Widget(), link->Widget()->rect().center());
+    QTest::mouseMove(tk::WidgetOf(*link), tk::WidgetOf(*link)->rect().center());
     EXPECT_EQ(link->TextColor(), tk::RGB(255, 0, 0));
     EXPECT_TRUE(link->Underline());
 
-    QTest::mouseMove(w->Content(), QPoint(10, 440));
+    QTest::mouseMove(tk::ContentOf(*w), QPoint(10, 440));
     EXPECT_EQ(link->TextColor(), tk::RGB(255, 255, 255));
     EXPECT_FALSE(link->Underline());
 }
@@ -172,7 +173,7 @@ TEST_F(AboutWindowTest, DonationClosesTheWindowBeforeTheBrowserOpens) {
 TEST_F(AboutWindowTest, PressOnTheBackgroundClosesIt) {
     aboutWin* w = ChooseAbout();
     ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w->Content(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 440));
+    QTest::mouseClick(tk::ContentOf(*w), Qt::LeftButton, Qt::NoModifier, QPoint(10, 440));
     Settle();
     EXPECT_EQ(OpenWindow(), nullptr);
     EXPECT_TRUE(browser_.calls.empty());
@@ -191,14 +192,15 @@ class AfterClosing : public AboutWindowTest, public ::testing::WithParamInterfac
 TEST_P(AfterClosing, AboutBuildsAFreshWindow) {
     aboutWin* w = ChooseAbout();
     ASSERT_NE(w, nullptr);
-    QTest::mouseMove(w->StaticText5()->Widget(), w->StaticText5()->Widget()->rect().center());
+    QTest::mouseMove(tk::WidgetOf(*w->StaticText5()),
+                     tk::WidgetOf(*w->StaticText5())->rect().center());
     ASSERT_TRUE(w->StaticText5()->Underline());
     switch (GetParam()) {
         case WayOut::CloseBox:
-            w->NativeWindow()->close();
+            tk::NativeWindowOf(*w)->close();
             break;
         case WayOut::Background:
-            QTest::mouseClick(w->Content(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 440));
+            QTest::mouseClick(tk::ContentOf(*w), Qt::LeftButton, Qt::NoModifier, QPoint(10, 440));
             break;
         case WayOut::Donation:
             Click(w->BevelButton1());

@@ -39,6 +39,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/push_button.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/round_rectangle.h"
 #include "toolkit/slider.h"
 #include "toolkit/system.h"
@@ -78,7 +79,7 @@ std::function<tk::RectControl*(ControlWindow&)> Make(std::initializer_list<tk::P
 
 template <class W>
 W* Q(tk::RectControl& c) {
-    return dynamic_cast<W*>(c.Widget());
+    return dynamic_cast<W*>(tk::WidgetOf(c));
 }
 
 const std::vector<KindCase>& KindCases() {
@@ -121,9 +122,9 @@ const std::vector<KindCase>& KindCases() {
              EXPECT_EQ(b.TextColor(), tk::Color(0x112233));
              EXPECT_EQ(b.CaptionAlign(), 0);
              EXPECT_EQ(b.CaptionDelta(), 6);
-             EXPECT_EQ(c.Widget()->focusPolicy(), Qt::NoFocus);
-             EXPECT_EQ(c.Widget()->geometry(), QRect(10, 20, 80, 80));
-             EXPECT_EQ(c.Widget()->font().pixelSize(), 72);
+             EXPECT_EQ(tk::WidgetOf(c)->focusPolicy(), Qt::NoFocus);
+             EXPECT_EQ(tk::WidgetOf(c)->geometry(), QRect(10, 20, 80, 80));
+             EXPECT_EQ(tk::WidgetOf(c)->font().pixelSize(), 72);
          }},
         {"Label",
          Make<tk::Label>({{"Left", 5},
@@ -288,7 +289,7 @@ const std::vector<KindCase>& KindCases() {
                            {"AcceptTabs", false},
                            {"AcceptFocus", false},
                            {"UseFocusRing", false}}),
-         [](tk::RectControl& c) { EXPECT_EQ(c.Widget()->focusPolicy(), Qt::NoFocus); }},
+         [](tk::RectControl& c) { EXPECT_EQ(tk::WidgetOf(c)->focusPolicy(), Qt::NoFocus); }},
         {"PopupMenu",
          Make<tk::PopupMenu>({{"Left", 5},
                               {"Top", 5},
@@ -368,13 +369,13 @@ TEST_F(BevelButtonTest, ClickFiresActionOnceAndTakesTheFocusOnlyWhenItAcceptsFoc
         });
         int presses = 0;
         key->Action = [&](tk::BevelButton&) { ++presses; };
-        list->Widget()->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), list->Widget());
+        tk::WidgetOf(*list)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), tk::WidgetOf(*list));
 
         testing_support::Click(key);
         EXPECT_EQ(presses, 1);
-        EXPECT_EQ(QApplication::focusWidget() == key->Widget(), c.keyTakesFocus);
-        EXPECT_EQ(QApplication::focusWidget() == list->Widget(), !c.keyTakesFocus);
+        EXPECT_EQ(QApplication::focusWidget() == tk::WidgetOf(*key), c.keyTakesFocus);
+        EXPECT_EQ(QApplication::focusWidget() == tk::WidgetOf(*list), !c.keyTakesFocus);
         tk::OpenWindows().front()->Close();
         Settle();
     }
@@ -423,7 +424,7 @@ TEST_F(BevelButtonTest, CaptionIsDrawnWholeWhereItsAlignmentPutsIt) {
                                                  {"CaptionAlign", c.align},
                                                  {"CaptionDelta", c.delta}});
         });
-        const QRect glyph = Bounds(Snapshot(key->Widget()), kRed);
+        const QRect glyph = Bounds(Snapshot(tk::WidgetOf(*key)), kRed);
         ASSERT_FALSE(glyph.isEmpty());
         c.check(glyph, int(c.width));
         tk::OpenWindows().front()->Close();
@@ -443,8 +444,8 @@ TEST_F(BevelButtonTest, FaceShowsTheBackColorOnlyWhenAskedAndTheIconCentred) {
         });
         QPixmap blue(16, 16);
         blue.fill(kBlue);
-        key->SetIcon(std::make_shared<tk::Picture>(blue));
-        const QImage image = Snapshot(key->Widget());
+        key->SetIcon(tk::PictureFromPixmap(blue));
+        const QImage image = Snapshot(tk::WidgetOf(*key));
         EXPECT_EQ(Near(image.pixelColor(20, 40), kGreen, 30), has);
         EXPECT_EQ(Bounds(image, kBlue, 10), QRect(32, 32, 16, 16));
         tk::OpenWindows().front()->Close();
@@ -477,7 +478,7 @@ TEST_F(LabelTest, TextTakesItsColourAndAlignment) {
                                            {"TextColor", tk::Color(0xFF0000)},
                                            {"TextAlign", c.align}});
         });
-        const QRect text = Bounds(Snapshot(label->Widget()), kRed);
+        const QRect text = Bounds(Snapshot(tk::WidgetOf(*label)), kRed);
         ASSERT_FALSE(text.isEmpty());
         EXPECT_LT(text.width(), 150);
         c.check(text);
@@ -505,7 +506,7 @@ TEST_F(LabelTest, ALabelDrawsItsTextOverWhatIsBehindIt) {
                                       {"TextColor", tk::Color(0xFFFFFF)},
                                       {"Transparent", transparent}});
         });
-        const QImage image = Snapshot(window->Content());
+        const QImage image = Snapshot(tk::ContentOf(*window));
         const QColor under = image.pixelColor(145, 55);  // inside the label, away from its text
         EXPECT_TRUE(Near(under, kRed, 10));
         window->Close();
@@ -533,7 +534,7 @@ TEST_F(LabelTest, PressOnALabelWithoutAHandlerReachesTheWindowBackground) {
                 return true;
             };
         }
-        QTest::mouseClick(label->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+        QTest::mouseClick(tk::WidgetOf(*label), Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
         EXPECT_EQ(onLabel, c.onLabel);
         EXPECT_EQ(window->backgroundPresses, c.onBackground);
         window->Close();
@@ -553,7 +554,7 @@ class TextFieldTest : public ControlTest {
             // Somewhere for Tab to move the focus to.
             w.Add<tk::PushButton>("B", {{"Top", 40}, {"Width", 80}, {"Height", 24}});
         });
-        field->Widget()->setFocus();
+        tk::WidgetOf(*field)->setFocus();
         return field;
     }
 };
@@ -567,11 +568,11 @@ TEST_F(TextFieldTest, ReadOnlyFieldTakesTheFocusButNoTyping) {
     for (Case c : {Case{false, "12ab", true}, Case{true, "12", false}}) {
         SCOPED_TRACE(c.readOnly);
         tk::TextField* field = OpenField({{"Text", "12"}, {"ReadOnly", c.readOnly}});
-        EXPECT_TRUE(field->Widget()->hasFocus());
-        QTest::keyClick(field->Widget(), Qt::Key_End);
-        QTest::keyClicks(field->Widget(), "ab");
+        EXPECT_TRUE(tk::WidgetOf(*field)->hasFocus());
+        QTest::keyClick(tk::WidgetOf(*field), Qt::Key_End);
+        QTest::keyClicks(tk::WidgetOf(*field), "ab");
         EXPECT_EQ(field->Text(), c.after);
-        EXPECT_EQ(field->OwnsTextEditor(QApplication::focusWidget()), c.ownsEditor);
+        EXPECT_EQ(tk::OwnsTextEditor(*field, QApplication::focusWidget()), c.ownsEditor);
         tk::OpenWindows().front()->Close();
         Settle();
     }
@@ -579,20 +580,20 @@ TEST_F(TextFieldTest, ReadOnlyFieldTakesTheFocusButNoTyping) {
 
 TEST_F(TextFieldTest, LimitBoundsTypingButNotTextSetByCode) {
     tk::TextField* field = OpenField({{"LimitText", 24}});
-    QTest::keyClicks(field->Widget(), "1234567890123456789012345");
+    QTest::keyClicks(tk::WidgetOf(*field), "1234567890123456789012345");
     EXPECT_EQ(field->Text(), "123456789012345678901234");
 
     const std::string longer = "this text is longer than the limit";
     field->SetText(longer);
     EXPECT_EQ(field->Text(), longer);
-    QTest::keyClick(field->Widget(), Qt::Key_End);
-    QTest::keyClicks(field->Widget(), "!");
+    QTest::keyClick(tk::WidgetOf(*field), Qt::Key_End);
+    QTest::keyClicks(tk::WidgetOf(*field), "!");
     EXPECT_EQ(field->Text(), longer) << "typing may not make it longer still";
-    QTest::keyClick(field->Widget(), Qt::Key_Backspace);
+    QTest::keyClick(tk::WidgetOf(*field), Qt::Key_Backspace);
     EXPECT_EQ(field->Text(), longer.substr(0, longer.size() - 1)) << "deleting is fine";
-    QTest::keyClick(field->Widget(), Qt::Key_Home);
-    QTest::keyClick(field->Widget(), Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClicks(field->Widget(), "T");
+    QTest::keyClick(tk::WidgetOf(*field), Qt::Key_Home);
+    QTest::keyClick(tk::WidgetOf(*field), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(tk::WidgetOf(*field), "T");
     EXPECT_EQ(field->Text(), "T" + longer.substr(1, longer.size() - 2)) << "replacing is fine";
 }
 
@@ -623,8 +624,8 @@ TEST_F(TextFieldTest, TabsAndLineEndsNeverEnterTypedOrPasted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tk::TextField* field = OpenField({{"Text", "x"}});
-        QTest::keyClick(field->Widget(), Qt::Key_End);
-        c.act(field->Widget());
+        QTest::keyClick(tk::WidgetOf(*field), Qt::Key_End);
+        c.act(tk::WidgetOf(*field));
         EXPECT_EQ(field->Text(), c.after);
         tk::OpenWindows().front()->Close();
         Settle();
@@ -636,8 +637,8 @@ TEST_F(TextFieldTest, ColoursFillTheFieldAndTheText) {
                                       {"TextSize", 18},
                                       {"TextColor", tk::Color(0xFF0000)},
                                       {"BackColor", tk::Color(0x0000FF)}});
-    field->Widget()->clearFocus();
-    const QImage image = Snapshot(field->Widget());
+    tk::WidgetOf(*field)->clearFocus();
+    const QImage image = Snapshot(tk::WidgetOf(*field));
     EXPECT_TRUE(Near(image.pixelColor(280, 12), kBlue, 10));
     EXPECT_FALSE(Bounds(image, kRed).isEmpty());
 }
@@ -651,11 +652,11 @@ TEST_F(TextFieldTest, TextAreaKeepsLinesAndHonoursReadOnly) {
                 w.Add<tk::TextArea>("A", {{"Width", 300}, {"Height", 120}, {"ReadOnly", readOnly}});
         });
         area->SetText("first\nsecond");
-        area->Widget()->setFocus();
-        QTest::keyClick(area->Widget(), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(area->Widget(), "!");
+        tk::WidgetOf(*area)->setFocus();
+        QTest::keyClick(tk::WidgetOf(*area), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(tk::WidgetOf(*area), "!");
         EXPECT_EQ(area->Text(), readOnly ? "first\nsecond" : "first\nsecond!");
-        EXPECT_EQ(area->OwnsTextEditor(QApplication::focusWidget()), !readOnly);
+        EXPECT_EQ(tk::OwnsTextEditor(*area, QApplication::focusWidget()), !readOnly);
         tk::OpenWindows().front()->Close();
         Settle();
     }
@@ -668,18 +669,18 @@ TEST_F(TextFieldTest, NoLengthLimitOfItsOwn) {
     tk::TextField* field = OpenField({});
     field->SetText(digits);
     EXPECT_EQ(field->Text(), digits);
-    QTest::keyClick(field->Widget(), Qt::Key_End);
-    QTest::keyClicks(field->Widget(), "ab");
+    QTest::keyClick(tk::WidgetOf(*field), Qt::Key_End);
+    QTest::keyClicks(tk::WidgetOf(*field), "ab");
     EXPECT_EQ(field->Text(), digits + "ab");
     QApplication::clipboard()->setText("cd");
-    QTest::keyClick(field->Widget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(tk::WidgetOf(*field), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field->Text(), digits + "abcd");
 
     // A limit past Qt's default still holds where it says.
     field->SetLimitText(40003);
     field->SetText(digits);
-    QTest::keyClick(field->Widget(), Qt::Key_End);
-    QTest::keyClicks(field->Widget(), "xyzw");
+    QTest::keyClick(tk::WidgetOf(*field), Qt::Key_End);
+    QTest::keyClicks(tk::WidgetOf(*field), "xyzw");
     EXPECT_EQ(field->Text(), digits + "xyz");
 }
 
@@ -691,7 +692,7 @@ QAction* ActionTitled(const QList<QAction*>& actions, const QString& text) {
 
 // Clicks the menu titled menuText on the window's menu bar, then its item itemText.
 void ChooseFromMenuBar(tk::Window& window, const QString& menuText, const QString& itemText) {
-    QMenuBar* bar = window.NativeWindow()->menuBar();
+    QMenuBar* bar = tk::NativeWindowOf(window)->menuBar();
     ASSERT_TRUE(bar->isVisible()) << "the window shows no menu bar";
     QAction* menuAction = ActionTitled(bar->actions(), menuText);
     ASSERT_NE(menuAction, nullptr) << "no menu " << menuText.toStdString();
@@ -772,7 +773,7 @@ TEST_F(EditClearTest, RemovesTheSelectionAndNothingElse) {
             else
                 field = w.Add<tk::TextField>("F", {{"Width", 300}, {"Height", 24}});
         });
-        QWidget* edit = c.area ? area->Widget() : field->Widget();
+        QWidget* edit = c.area ? tk::WidgetOf(*area) : tk::WidgetOf(*field);
         if (c.area)
             area->SetText(lines);
         else
@@ -787,7 +788,7 @@ TEST_F(EditClearTest, RemovesTheSelectionAndNothingElse) {
         // The command acts on the control that has the focus when it runs.
         QWidget* focusWhenChosen = nullptr;
         const QMetaObject::Connection watch =
-            QObject::connect(bar_->Lookup("EditClear")->NativeAction(), &QAction::triggered,
+            QObject::connect(tk::ActionOf(*bar_->Lookup("EditClear")), &QAction::triggered,
                              [&] { focusWhenChosen = QApplication::focusWidget(); });
         ChooseFromMenuBar(*window, "&Edit", "Clear");
         QObject::disconnect(watch);
@@ -844,7 +845,7 @@ TEST_F(SliderTest, ValueSetByCodeIsClampedAndReportedWhenItChanges) {
 
 TEST_F(SliderTest, KeysAndDraggingReportEveryValue) {
     tk::Slider* slider = OpenSlider();
-    QWidget* w = slider->Widget();
+    QWidget* w = tk::WidgetOf(*slider);
     w->setFocus();
     QTest::keyClick(w, Qt::Key_Right);
     QTest::keyClick(w, Qt::Key_Right);
@@ -898,7 +899,7 @@ TEST_F(ShapesTest, RoundRectangleFillsInsideItsBorderAndRoundsItsCorners) {
                                                 {"OvalWidth", 40},
                                                 {"OvalHeight", 40}});
     });
-    const QImage image = Snapshot(shape->Widget());
+    const QImage image = Snapshot(tk::WidgetOf(*shape));
     EXPECT_TRUE(Near(image.pixelColor(50, 30), kBlue, 10)) << "filled";
     EXPECT_TRUE(Near(image.pixelColor(1, 30), kRed, 10)) << "border on the straight edge";
     EXPECT_FALSE(Near(image.pixelColor(2, 2), kRed, 60)) << "corner cut away";
@@ -910,12 +911,12 @@ TEST_F(ShapesTest, CanvasDrawsItsBackdropAtTheTopLeft) {
     Open([&](ControlWindow& w) {
         canvas = w.Add<tk::Canvas>("C", {{"Left", 30}, {"Top", 30}, {"Width", 64}, {"Height", 64}});
     });
-    const QColor before = Snapshot(canvas->Widget()).pixelColor(5, 5);
+    const QColor before = Snapshot(tk::WidgetOf(*canvas)).pixelColor(5, 5);
     EXPECT_FALSE(Near(before, kRed, 40)) << "no backdrop, nothing drawn";
     QPixmap red(20, 10);
     red.fill(kRed);
-    canvas->SetBackdrop(std::make_shared<tk::Picture>(red));
-    EXPECT_EQ(Bounds(Snapshot(canvas->Widget()), kRed, 10), QRect(0, 0, 20, 10));
+    canvas->SetBackdrop(tk::PictureFromPixmap(red));
+    EXPECT_EQ(Bounds(Snapshot(tk::WidgetOf(*canvas)), kRed, 10), QRect(0, 0, 20, 10));
 }
 
 // ---- PopupMenu ----
@@ -966,11 +967,11 @@ TEST_F(PopupMenuTest, KeepsItsNaturalHeightAtTheBottomOfATallDesign) {
             "P",
             {{"Left", 20}, {"Top", 30}, {"Width", 150}, {"Height", 100}, {"InitialValue", "a\rb"}});
     });
-    const QRect g = menu->Widget()->geometry();
+    const QRect g = tk::WidgetOf(*menu)->geometry();
     EXPECT_EQ(g.left(), 20);
     EXPECT_EQ(g.bottom() + 1, 30 + 100);
     EXPECT_EQ(g.width(), 150);
-    EXPECT_EQ(g.height(), menu->Widget()->sizeHint().height());
+    EXPECT_EQ(g.height(), tk::WidgetOf(*menu)->sizeHint().height());
     EXPECT_EQ(menu->Height(), 100);
 }
 
@@ -1003,8 +1004,8 @@ TEST_F(ButtonsTest, PushButtonFiresOncePerClickAndOncePerReturnWhenDefault) {
     ok->Action = [&](tk::PushButton&) { ++presses; };
     testing_support::Click(ok);
     EXPECT_EQ(presses, 1);
-    ok->Widget()->setFocus();
-    QTest::keyClick(ok->Widget(), Qt::Key_Return);
+    tk::WidgetOf(*ok)->setFocus();
+    QTest::keyClick(tk::WidgetOf(*ok), Qt::Key_Return);
     EXPECT_EQ(presses, 2) << "the focused default button is pressed once, not twice";
 }
 
@@ -1026,7 +1027,7 @@ TEST_F(NestingTest, ControlsInAGroupMoveWithIt) {
     group->SetTop(5);
     EXPECT_EQ(key->Left(), 70);
     EXPECT_EQ(key->Top(), 35);
-    EXPECT_EQ(key->Widget()->geometry(), QRect(70, 35, 40, 40));
+    EXPECT_EQ(tk::WidgetOf(*key)->geometry(), QRect(70, 35, 40, 40));
 }
 
 // ---- presses in scrolling controls ----
@@ -1053,7 +1054,7 @@ TEST_F(ScrollingPressTest, PressesInsideAListOrATextAreaReachMouseDown) {
                 control = w.Add<tk::TextArea>(
                     "C", {{"Left", 20}, {"Top", 20}, {"Width", 300}, {"Height", 200}});
         });
-        auto* area = static_cast<QAbstractScrollArea*>(control->Widget());
+        auto* area = static_cast<QAbstractScrollArea*>(tk::WidgetOf(*control));
         QPoint at;
         std::function<bool()> ownHandling;
         if (isList) {

@@ -8,6 +8,7 @@
 #include "dialogs/prefs_win.h"
 #include "toolkit/application.h"
 #include "toolkit/menu.h"
+#include "toolkit/qt_support.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class EditClear : public Calculator {
         Calculator::TearDown();
     }
     static void ChooseClear() {
-        tk::GetAppObject()->GetMenuBar()->Lookup("EditClear")->NativeAction()->trigger();
+        tk::ActionOf(*tk::GetAppObject()->GetMenuBar()->Lookup("EditClear"))->trigger();
         Settle();
     }
 };
@@ -80,11 +81,11 @@ TEST_F(EditClear, InTheTapesDescriptionEditor) {
 }
 
 TEST_F(EditClear, InThePreferencesFields) {
-    tk::GetAppObject()->GetMenuBar()->Lookup("FilePreferences")->NativeAction()->trigger();
+    tk::ActionOf(*tk::GetAppObject()->GetMenuBar()->Lookup("FilePreferences"))->trigger();
     Settle();
     auto* prefs = static_cast<prefsWin*>(tk::FindOpenWindow(typeid(prefsWin)));
     ASSERT_NE(prefs, nullptr);
-    QApplication::setActiveWindow(prefs->NativeWindow());
+    QApplication::setActiveWindow(tk::NativeWindowOf(*prefs));
     const App& app = App::Instance();
     const std::vector<std::string> before = {app.descrizione, app.valore, app.totale};
 
@@ -96,7 +97,7 @@ TEST_F(EditClear, InThePreferencesFields) {
     };
     for (tk::TextField* field : {prefs->EditField1(), prefs->EditField2(), prefs->EditField3()}) {
         Click(field);
-        QWidget* edit = field->Widget();
+        QWidget* edit = tk::WidgetOf(*field);
         ASSERT_EQ(QApplication::focusWidget(), edit);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, "Subtotal");

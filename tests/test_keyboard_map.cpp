@@ -6,6 +6,7 @@
 
 #include "calculator_fixture.h"
 #include "toolkit/numtext.h"
+#include "toolkit/qt_support.h"
 
 namespace {
 
@@ -143,16 +144,16 @@ TEST_P(FocusedControl, KeysStillReachTheCalculator) {
     QWidget* target = nullptr;
     switch (GetParam()) {
         case Focus::Tape:
-            target = tape()->Widget();
+            target = tk::WidgetOf(*tape());
             break;
         case Focus::Display:
-            target = w->LCD()->Widget();
+            target = tk::WidgetOf(*w->LCD());
             break;
         case Focus::Slider:
-            target = w->Slider1()->Widget();
+            target = tk::WidgetOf(*w->Slider1());
             break;
         case Focus::Window:
-            target = w->NativeWindow();
+            target = tk::NativeWindowOf(*w);
             break;
     }
     target->setFocus();

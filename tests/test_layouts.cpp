@@ -22,6 +22,7 @@
 #include "toolkit/application.h"
 #include "toolkit/files.h"
 #include "toolkit/menu.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/window.h"
 
 using namespace testing_support;
@@ -50,9 +51,10 @@ std::vector<std::string> PrefsLines() {
 // Brings the window to the front and types Ctrl+key into whatever has the focus there.
 void PressCtrl(tk::Window* w, Qt::Key key) {
     w->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->NativeWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tk::NativeWindowOf(*w)));
     QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus && focus->window() == w->NativeWindow() ? focus : w->NativeWindow();
+    QWidget* target =
+        focus && focus->window() == tk::NativeWindowOf(*w) ? focus : tk::NativeWindowOf(*w);
     QTest::keyClick(target, key, Qt::ControlModifier);
 }
 
@@ -202,7 +204,7 @@ TEST_F(Layouts, ClosingCopiesGeometryAndTapeSizeIntoTheFile) {
 
         switch (how) {
             case How::UserClose:
-                w->NativeWindow()->close();
+                tk::NativeWindowOf(*w)->close();
                 break;
             case How::Quit:
                 tk::Quit(0);
@@ -274,7 +276,7 @@ TEST_F(Layouts, MenuBarHoldsTheFifteenRowsInOrder) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetMenuBar(), bar);
     std::vector<std::string> shown;
-    for (QAction* menuAction : w->NativeWindow()->menuBar()->actions()) {
+    for (QAction* menuAction : tk::NativeWindowOf(*w)->menuBar()->actions()) {
         shown.push_back(menuAction->text().toStdString());
         for (QAction* a : menuAction->menu()->actions())
             shown.push_back(a->isSeparator() ? "-" + a->shortcut().toString().toStdString()
@@ -295,7 +297,7 @@ TEST_F(Layouts, CtrlKOpensThePreferencesWindowOnce) {
     Settle();
     auto* prefs = static_cast<prefsWin*>(tk::FindOpenWindow(typeid(prefsWin)));
     ASSERT_NE(prefs, nullptr);
-    EXPECT_TRUE(prefs->NativeWindow()->isVisible());
+    EXPECT_TRUE(tk::NativeWindowOf(*prefs)->isVisible());
 
     PressCtrl(w, Qt::Key_K);
     Settle();

@@ -29,6 +29,7 @@
 #include "paint_recorder.h"
 #include "toolkit/bevel_button.h"
 #include "toolkit/listbox.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/text_field.h"
 
 using testing_support::ControlTest;
@@ -55,7 +56,7 @@ class ListboxTest : public ControlTest {
         });
         return list;
     }
-    QTableView* View() const { return static_cast<QTableView*>(list->Widget()); }
+    QTableView* View() const { return static_cast<QTableView*>(tk::WidgetOf(*list)); }
     QAbstractItemModel* Model() const { return View()->model(); }
     void AddRows(int n) {
         for (int i = 0; i < n; ++i) list->AddRow("row " + std::to_string(i));
@@ -201,8 +202,8 @@ TEST_F(ListboxTest, EditCellOpensAnEditorWhoseTextBecomesTheCell) {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "old");
-    EXPECT_TRUE(list->OwnsTextEditor(editor)) << "typing stays in the editor";
-    EXPECT_FALSE(list->OwnsTextEditor(list->Widget()));
+    EXPECT_TRUE(tk::OwnsTextEditor(*list, editor)) << "typing stays in the editor";
+    EXPECT_FALSE(tk::OwnsTextEditor(*list, tk::WidgetOf(*list)));
 
     editor->selectAll();
     QTest::keyClicks(editor, "Lunch");
@@ -253,7 +254,8 @@ TEST_F(ListboxTest, ClicksInCellsReportTheirCell) {
     }
     EXPECT_EQ(clicks, cells);
     EXPECT_EQ(list->ListIndex(), 5) << "the list's own selection happened too";
-    EXPECT_EQ(QApplication::focusWidget(), list->Widget()) << "a click gives the list the focus";
+    EXPECT_EQ(QApplication::focusWidget(), tk::WidgetOf(*list))
+        << "a click gives the list the focus";
 
     // Below the last row there is no cell.
     clicks.clear();
@@ -342,7 +344,7 @@ TEST_F(ListboxTest, AKeyThatTakesNoFocusLeavesTheEditorOpen) {
     testing_support::Click(key);
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(list->IsEditing());
-    EXPECT_TRUE(list->OwnsTextEditor(QApplication::focusWidget()));
+    EXPECT_TRUE(tk::OwnsTextEditor(*list, QApplication::focusWidget()));
 }
 
 TEST_F(ListboxTest, EmptyingTheListWithAnEditorOpenLeavesTheFocusOnTheList) {
@@ -365,7 +367,7 @@ TEST_F(ListboxTest, EmptyingTheListWithAnEditorOpenLeavesTheFocusOnTheList) {
         empty(*list);
         Settle();
         EXPECT_FALSE(list->IsEditing());
-        EXPECT_EQ(QApplication::focusWidget(), list->Widget());
+        EXPECT_EQ(QApplication::focusWidget(), tk::WidgetOf(*list));
         QTest::keyClicks(QApplication::focusWidget(), "12");
         EXPECT_EQ(field->Text(), "") << "typing goes where it went before the editor opened";
         tk::OpenWindows().front()->Close();

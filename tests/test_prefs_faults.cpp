@@ -34,6 +34,7 @@
 #include "toolkit/bevel_button.h"
 #include "toolkit/files.h"
 #include "toolkit/numtext.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/system.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window.h"
@@ -555,10 +556,10 @@ TEST_F(PrefsFaults, TheStartUpReportDoesNotBlockTheCalculator) {
     w->LCD()->SetText("");
     for (tk::RectControl* c : w->Controls())
         if (auto* key = dynamic_cast<tk::BevelButton*>(c); key && key->Caption() == "7") Click(key);
-    QApplication::setActiveWindow(w->NativeWindow());
+    QApplication::setActiveWindow(tk::NativeWindowOf(*w));
     Click(w->ListBox1());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
-    ASSERT_EQ(QApplication::focusWidget()->window(), w->NativeWindow());
+    ASSERT_EQ(QApplication::focusWidget()->window(), tk::NativeWindowOf(*w));
     QTest::keyClick(QApplication::focusWidget(), '4');
     EXPECT_EQ(w->LCD()->Text(), "74");
 

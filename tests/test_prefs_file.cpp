@@ -24,6 +24,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/files.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/system.h"
 #include "toolkit/window.h"
 
@@ -184,7 +185,7 @@ TEST_P(ReadPrefs, FillsTheRecordAndOpensTheWindowFromIt) {
     EXPECT_FALSE(w->tRect()->Visible()) << "the size read-out is hidden again";
     EXPECT_FALSE(w->tSIze()->Visible());
     Settle();
-    EXPECT_TRUE(w->NativeWindow()->isVisible());
+    EXPECT_TRUE(tk::NativeWindowOf(*w)->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadPrefs, ::testing::ValuesIn(ReadCases()),

@@ -20,6 +20,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/menu.h"
+#include "toolkit/qt_support.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ prefsWin* OpenWindow() {
 
 // File > Preferences..., as chosen from the menu.
 prefsWin* ChoosePreferences() {
-    tk::GetAppObject()->GetMenuBar()->Lookup("FilePreferences")->NativeAction()->trigger();
+    tk::ActionOf(*tk::GetAppObject()->GetMenuBar()->Lookup("FilePreferences"))->trigger();
     Settle();
     return OpenWindow();
 }
@@ -93,7 +94,7 @@ void Retype(tk::TextField* field, const QString& text) {
 
 // The tick box of a caption-less check box is all there is to click.
 void ClickTick(tk::CheckBox* box) {
-    auto* w = static_cast<QCheckBox*>(box->Widget());
+    auto* w = static_cast<QCheckBox*>(tk::WidgetOf(*box));
     QStyleOptionButton opt;
     opt.initFrom(w);
     const QRect tick = w->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, w);
@@ -102,7 +103,7 @@ void ClickTick(tk::CheckBox* box) {
 
 // Home and End pick the first and last row of the focused pop-up.
 void PickRow(tk::PopupMenu* popup, Qt::Key key) {
-    popup->Widget()->setFocus(Qt::TabFocusReason);
+    tk::WidgetOf(*popup)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Focused(), key);
 }
 
@@ -126,7 +127,7 @@ TEST_F(PrefsWindowTest, OpensFromItsDesignWithTheFiveDecimalRows) {
     EXPECT_EQ(w->Title(), "Untitled");
     EXPECT_EQ(w->Width(), 720);
     EXPECT_EQ(w->Height(), 580);
-    EXPECT_TRUE(w->NativeWindow()->isVisible());
+    EXPECT_TRUE(tk::NativeWindowOf(*w)->isVisible());
     EXPECT_TRUE(w->PushButton2()->Default());
     EXPECT_TRUE(w->PushButton1()->Cancel());
 
@@ -156,12 +157,12 @@ TEST_F(PrefsWindowTest, LabelsAreLevelWithTheControlsTheyName) {
         {w->StaticText5(), w->EditField2()},
     };
     for (const auto& [label, control] : pairs) {
-        ASSERT_EQ(label->Widget()->font(), control->Widget()->font()) << label->Text();
+        ASSERT_EQ(tk::WidgetOf(*label)->font(), tk::WidgetOf(*control)->font()) << label->Text();
         EXPECT_NEAR(CentreLine(label), CentreLine(control), 2.0)
             << label->Text() << " beside " << control->Name();
     }
     // The pop-up keeps inside its design frame, at its own height.
-    QWidget* popup = w->PopupMenu1()->Widget();
+    QWidget* popup = tk::WidgetOf(*w->PopupMenu1());
     EXPECT_TRUE(QRect(312, 34, 143, 100).contains(popup->geometry()));
     EXPECT_EQ(popup->height(), popup->sizeHint().height());
 }
@@ -296,7 +297,7 @@ TEST_P(LeavingWithoutOk, KeepsTheRecordAndLosesTheEdits) {
             QTest::keyClick(Focused(), Qt::Key_Escape);
             break;
         case WayOut::CloseBox:
-            w->NativeWindow()->close();
+            tk::NativeWindowOf(*w)->close();
             break;
     }
     Settle();

@@ -25,6 +25,7 @@
 #include "paint_recorder.h"
 #include "support.h"
 #include "toolkit/bevel_button.h"
+#include "toolkit/qt_support.h"
 
 using testing_support::Click;
 using testing_support::ReportedErrors;
@@ -41,8 +42,8 @@ class TapeView : public ::testing::Test {
     }
 
     tk::Listbox* tape() const { return w->ListBox1(); }
-    QTableView* view() const { return qobject_cast<QTableView*>(tape()->Widget()); }
-    QSlider* slider() const { return qobject_cast<QSlider*>(w->Slider1()->Widget()); }
+    QTableView* view() const { return qobject_cast<QTableView*>(tk::WidgetOf(*tape())); }
+    QSlider* slider() const { return qobject_cast<QSlider*>(tk::WidgetOf(*w->Slider1())); }
 
     // Presses the keypad keys with these captions, one after the other.
     void Press(const std::vector<std::string>& captions) {

@@ -20,6 +20,7 @@
 #include "support.h"
 #include "toolkit/application.h"
 #include "toolkit/label.h"
+#include "toolkit/qt_support.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(MeasureCatchesCutText, ThirdLineOfAWrappedLabel) {
         wide = make("Wide", "Geneva", 10);
         designed = make("Designed", "System", 100);
     });
-    const QFontMetrics fm(wide->Widget()->font());
+    const QFontMetrics fm(tk::WidgetOf(*wide)->font());
     ASSERT_GT(
         fm.boundingRect(QRect(0, 0, 397, 1000), Qt::TextWordWrap, QString::fromStdString(sentence))
             .height(),

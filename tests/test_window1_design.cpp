@@ -17,6 +17,7 @@
 #include "app/menubar1.h"
 #include "calculator/window1.h"
 #include "support.h"
+#include "toolkit/qt_support.h"
 
 using testing_support::Settle;
 
@@ -89,7 +90,7 @@ TEST_F(Window1Design, EveryControlStandsWhereTheDesignPutsIt) {
         EXPECT_EQ(c->Width(), p.width);
         EXPECT_EQ(c->Height(), p.height);
         // The widget stands there too, in the content area.
-        EXPECT_EQ(c->Widget()->geometry(),
+        EXPECT_EQ(tk::WidgetOf(*c)->geometry(),
                   QRect(int(p.left), int(p.top), int(p.width), int(p.height)));
     }
 }
@@ -103,8 +104,8 @@ TEST_F(Window1Design, WindowIsFixedAt990By690WithTheApplicationsMenuBar) {
     EXPECT_EQ(window->Width(), 990);
     EXPECT_EQ(window->Height(), 690);
     EXPECT_EQ(window->GetMenuBar(), MenuBar1::Instance());
-    EXPECT_EQ(window->Content()->size(), QSize(990, 690));
-    EXPECT_TRUE(window->NativeWindow()->menuBar()->isVisibleTo(window->NativeWindow()));
+    EXPECT_EQ(tk::ContentOf(*window)->size(), QSize(990, 690));
+    EXPECT_TRUE(tk::NativeWindowOf(*window)->menuBar()->isVisibleTo(tk::NativeWindowOf(*window)));
 }
 
 TEST_F(Window1Design, DesignStateBeforeTheSettingsAreApplied) {
@@ -134,13 +135,13 @@ TEST_F(Window1Design, MovingTheGroupsMovesWhatTheyHold) {
     EXPECT_EQ(window->paperprint()->Left(), 555);
     EXPECT_EQ(window->BevelButton11()->Left(), 548);
     EXPECT_EQ(window->MShow()->Left(), 864);
-    EXPECT_EQ(window->BevelButton20()->Widget()->geometry().left(), 878);
+    EXPECT_EQ(tk::WidgetOf(*window->BevelButton20())->geometry().left(), 878);
 }
 
 TEST_F(Window1Design, KeysLeaveTheFocusWhereItWas) {
     window->Show();
     Settle();
-    QWidget* tape = window->ListBox1()->Widget();
+    QWidget* tape = tk::WidgetOf(*window->ListBox1());
     tape->setFocus();
     ASSERT_TRUE(tape->hasFocus());
     for (tk::BevelButton* key : {window->BevelButton9(), window->BevelButton18(), window->MAdd(),
@@ -154,7 +155,7 @@ TEST_F(Window1Design, TheDisplayCannotBeTypedInto) {
     window->Show();
     Settle();
     window->LCD()->SetText("");
-    QWidget* lcd = window->LCD()->Widget();
+    QWidget* lcd = tk::WidgetOf(*window->LCD());
     lcd->setFocus();
     QTest::keyClicks(lcd, "abc");
     // Letters are no key of the calculator, and the field itself takes no typing.
@@ -228,7 +229,7 @@ TEST_F(Window1Design, EachKindOfKeyLooksAsDesigned) {
             EXPECT_EQ(key->CaptionAlign(), look.captionAlign);
             EXPECT_EQ(key->CaptionDelta(), look.captionDelta);
             EXPECT_FALSE(key->AcceptFocus());
-            EXPECT_EQ(key->Widget()->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(tk::WidgetOf(*key)->focusPolicy(), Qt::NoFocus);
         }
     }
 }
@@ -249,7 +250,7 @@ TEST_F(Window1Design, DisplayTapeAndReadOutLookAsDesigned) {
     EXPECT_EQ(window->Slider1()->Minimum(), 12);
     EXPECT_EQ(window->Slider1()->Maximum(), 64);
     // The fixed-pitch stand-in keeps the display's digits in columns.
-    EXPECT_TRUE(QFontInfo(lcd->Widget()->font()).fixedPitch());
+    EXPECT_TRUE(QFontInfo(tk::WidgetOf(*lcd)->font()).fixedPitch());
 }
 
 }  // namespace
@@ -260,20 +261,20 @@ namespace {
 TEST_F(Window1Design, EditCommandsCopyFromTheDisplayButNeverChangeIt) {
     window->Show();
     Settle();
-    QApplication::setActiveWindow(window->NativeWindow());
+    QApplication::setActiveWindow(tk::NativeWindowOf(*window));
     window->LCD()->SetText("123");
     testing_support::Click(window->LCD());
-    ASSERT_EQ(QApplication::focusWidget(), window->LCD()->Widget());
+    ASSERT_EQ(QApplication::focusWidget(), tk::WidgetOf(*window->LCD()));
     QApplication::clipboard()->setText("999");
-    QTest::keyClick(window->LCD()->Widget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(tk::WidgetOf(*window->LCD()), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(window->LCD()->Text(), "123");
     for (tk::MenuItem* item : {window->EditSelectAll(), window->EditPaste(), window->EditCut(),
                                window->EditClear(), window->EditUndo()}) {
-        item->NativeAction()->trigger();
+        tk::ActionOf(*item)->trigger();
         EXPECT_EQ(window->LCD()->Text(), "123") << item->Name();
     }
-    window->EditSelectAll()->NativeAction()->trigger();
-    window->EditCopy()->NativeAction()->trigger();
+    tk::ActionOf(*window->EditSelectAll())->trigger();
+    tk::ActionOf(*window->EditCopy())->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "123");
 }
 
@@ -281,11 +282,11 @@ TEST_F(Window1Design, EditCommandsCopyFromTheDisplayButNeverChangeIt) {
 TEST_F(Window1Design, TheFocusStartsOnTheDisplayAndTabWalksTheDesignOrder) {
     window->Show();
     Settle();
-    QApplication::setActiveWindow(window->NativeWindow());
+    QApplication::setActiveWindow(tk::NativeWindowOf(*window));
     Settle();
-    QWidget* lcd = window->LCD()->Widget();
-    QWidget* slider = window->Slider1()->Widget();
-    QWidget* tape = window->ListBox1()->Widget();
+    QWidget* lcd = tk::WidgetOf(*window->LCD());
+    QWidget* slider = tk::WidgetOf(*window->Slider1());
+    QWidget* tape = tk::WidgetOf(*window->ListBox1());
     EXPECT_EQ(QApplication::focusWidget(), lcd)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                         : "nothing");

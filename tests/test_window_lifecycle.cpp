@@ -20,6 +20,7 @@
 #include "toolkit/listbox.h"
 #include "toolkit/menu.h"
 #include "toolkit/push_button.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window.h"
 
@@ -120,7 +121,7 @@ TEST_F(WindowLifecycle, BuildsInOrderAndCountsAsOpenFromTheStart) {
     EXPECT_EQ(LoggingWindow::Instance(), w);
     EXPECT_EQ(Log().size(), 3u) << "a second access must not build again";
     Settle();
-    EXPECT_TRUE(w->NativeWindow()->isVisible()) << "a Visible design shows the window";
+    EXPECT_TRUE(tk::NativeWindowOf(*w)->isVisible()) << "a Visible design shows the window";
 }
 
 TEST_F(WindowLifecycle, ClosedWindowIsBuiltAnew) {
@@ -209,10 +210,10 @@ TEST_F(WindowLifecycle, UserCloseAsksCancelCloseFirst) {
     Settle();
     Log().clear();
     LoggingWindow::refuseClose = true;
-    w->NativeWindow()->close();
+    tk::NativeWindowOf(*w)->close();
     EXPECT_TRUE(w->IsOpen());
     LoggingWindow::refuseClose = false;
-    w->NativeWindow()->close();
+    tk::NativeWindowOf(*w)->close();
     EXPECT_EQ(Log(),
               (std::vector<std::string>{"CancelClose user", "CancelClose user", "Close open=yes"}));
     EXPECT_EQ(tk::FindOpenWindow(typeid(LoggingWindow)), nullptr);
@@ -240,7 +241,7 @@ TEST_F(WindowLifecycle, TypedKeysReachTheFocusedControlThenTheWindow) {
     LoggingWindow* w = LoggingWindow::Instance();
     w->Show();
     Settle();
-    QWidget* list = w->ControlByName("List")->Widget();
+    QWidget* list = tk::WidgetOf(*w->ControlByName("List"));
     list->setFocus();
     Log().clear();
     QTest::keyClick(list, Qt::Key_5);
@@ -261,9 +262,9 @@ TEST_F(WindowLifecycle, TypingIntoAnEditableFieldStaysInTheField) {
     w->Show();
     Settle();
     auto* field = static_cast<tk::TextField*>(w->ControlByName("Field"));
-    field->Widget()->setFocus();
+    tk::WidgetOf(*field)->setFocus();
     Log().clear();
-    QTest::keyClicks(field->Widget(), "12+");
+    QTest::keyClicks(tk::WidgetOf(*field), "12+");
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(field->Text(), "12+");
 }
@@ -292,15 +293,17 @@ TEST_F(WindowGeometry, ContentKeepsItsSizeUnderAMenuBarAndTakesSizesFromCode) {
         });
         EXPECT_EQ(w->Width(), 300);
         EXPECT_EQ(w->Height(), 200);
-        EXPECT_EQ(w->Content()->size(), QSize(300, 200)) << "the content area lies below the bar";
+        EXPECT_EQ(tk::ContentOf(*w)->size(), QSize(300, 200))
+            << "the content area lies below the bar";
 
         w->SetWidth(340);
         w->SetHeight(220);
         Settle();
         EXPECT_EQ(w->Width(), 340);
         EXPECT_EQ(w->Height(), 220);
-        EXPECT_EQ(w->Content()->size(), QSize(340, 220));
-        EXPECT_EQ(w->NativeWindow()->minimumSize() == w->NativeWindow()->maximumSize(), !resizeable)
+        EXPECT_EQ(tk::ContentOf(*w)->size(), QSize(340, 220));
+        EXPECT_EQ(tk::NativeWindowOf(*w)->minimumSize() == tk::NativeWindowOf(*w)->maximumSize(),
+                  !resizeable)
             << "code may size a window that the user may not";
         w->Close();
         Settle();

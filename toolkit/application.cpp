@@ -104,8 +104,8 @@ QWidget* FrontWindow() {
     if (QWidget* active = QApplication::activeWindow()) return active;
     const std::vector<Window*> open = OpenWindows();
     for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if ((*it)->IsOpen() && (*it)->NativeWindow() && (*it)->NativeWindow()->isVisible())
-            return (*it)->NativeWindow();
+        if ((*it)->IsOpen() && NativeWindowOf(**it) && NativeWindowOf(**it)->isVisible())
+            return NativeWindowOf(**it);
     return nullptr;
 }
 

@@ -48,7 +48,7 @@ class BevelButtonWidget : public QAbstractButton {
         }
 
         if (auto icon = control_.icon_) {
-            const QPixmap& pm = icon->Pixmap();
+            const QPixmap& pm = PixmapOf(*icon);
             const QSizeF size = pm.deviceIndependentSize();
             const QPointF at((width() - size.width()) / 2, (height() - size.height()) / 2);
             p.drawPixmap(at, pm);
@@ -99,23 +99,23 @@ BevelButton::BevelButton(Window& owner) : RectControl(owner) {
             "window is built");
     auto* w = new BevelButtonWidget(*this);
     QObject::connect(w, &QAbstractButton::clicked, [this] { Push(); });
-    SetWidget(w);
+    AttachWidget(*this, w);
 }
 
 void BevelButton::SetCaption(const std::string& caption) {
     caption_ = caption;
-    Widget()->setAccessibleName(ToQ(caption));
-    Widget()->update();
+    WidgetOf(*this)->setAccessibleName(ToQ(caption));
+    WidgetOf(*this)->update();
 }
 
 void BevelButton::SetTextColor(Color c) {
     textColor_ = c;
-    Widget()->update();
+    WidgetOf(*this)->update();
 }
 
 void BevelButton::SetIcon(std::shared_ptr<Picture> icon) {
     icon_ = std::move(icon);
-    Widget()->update();
+    WidgetOf(*this)->update();
 }
 
 void BevelButton::Push() {
@@ -127,11 +127,11 @@ void BevelButton::SetProperty(std::string_view key, const Value& v) {
     if (key == "TextColor") return SetTextColor(v.AsColor());
     if (key == "BackColor") {
         backColor_ = v.AsColor();
-        return Widget()->update();
+        return WidgetOf(*this)->update();
     }
     if (key == "HasBackColor") {
         hasBackColor_ = v.AsBoolean();
-        return Widget()->update();
+        return WidgetOf(*this)->update();
     }
     if (key == "Bevel") {
         bevel_ = v.AsInteger();
@@ -139,16 +139,16 @@ void BevelButton::SetProperty(std::string_view key, const Value& v) {
     }
     if (key == "CaptionAlign") {
         captionAlign_ = v.AsInteger();
-        return Widget()->update();
+        return WidgetOf(*this)->update();
     }
     if (key == "CaptionDelta") {
         captionDelta_ = v.AsInteger();
-        return Widget()->update();
+        return WidgetOf(*this)->update();
     }
     if (key == "AcceptFocus") {
         acceptFocus_ = v.AsBoolean();
         // A key that takes no focus leaves it where the typing goes.
-        Widget()->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
+        WidgetOf(*this)->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
         return;
     }
     if (KeepIfListed(key, v,

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "toolkit/qt_support.h"
 #include "toolkit/system.h"
 
 namespace tk {
@@ -16,7 +17,7 @@ class CanvasWidget : public QWidget {
     void paintEvent(QPaintEvent*) override {
         if (!control_.backdrop_) return;
         QPainter p(this);
-        p.drawPixmap(QPointF(0, 0), control_.backdrop_->Pixmap());
+        p.drawPixmap(QPointF(0, 0), PixmapOf(*control_.backdrop_));
     }
 
   private:
@@ -24,18 +25,18 @@ class CanvasWidget : public QWidget {
 };
 
 Canvas::Canvas(Window& owner) : RectControl(owner) {
-    SetWidget(new CanvasWidget(*this));
+    AttachWidget(*this, new CanvasWidget(*this));
 }
 
 void Canvas::SetBackdrop(std::shared_ptr<Picture> picture) {
     backdrop_ = std::move(picture);
-    Widget()->update();
+    WidgetOf(*this)->update();
 }
 
 void Canvas::SetProperty(std::string_view key, const Value& v) {
     if (key == "AcceptFocus") {
         KeepIfListed(key, v, {key});
-        return Widget()->setFocusPolicy(v.AsBoolean() ? Qt::StrongFocus : Qt::NoFocus);
+        return WidgetOf(*this)->setFocusPolicy(v.AsBoolean() ? Qt::StrongFocus : Qt::NoFocus);
     }
     if (KeepIfListed(key, v,
                      {"EraseBackground", "DoubleBuffer", "AcceptTabs", "UseFocusRing", "Backdrop"}))

@@ -16,7 +16,7 @@ class CheckBoxWidget : public QCheckBox {
 };
 
 QCheckBox* BoxOf(const CheckBox& c) {
-    return static_cast<QCheckBox*>(c.Widget());
+    return static_cast<QCheckBox*>(WidgetOf(c));
 }
 }  // namespace
 
@@ -25,7 +25,7 @@ CheckBox::CheckBox(Window& owner) : RectControl(owner) {
     QObject::connect(w, &QCheckBox::stateChanged, [this](int) {
         if (Action) GuardVoid([&] { Action(*this); });
     });
-    SetWidget(w);
+    AttachWidget(*this, w);
 }
 
 // A mixed box counts as ticked.

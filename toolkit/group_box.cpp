@@ -10,12 +10,12 @@ namespace tk {
 GroupBox::GroupBox(Window& owner) : RectControl(owner) {
     auto* w = new QGroupBox;
     w->setFocusPolicy(Qt::NoFocus);
-    SetWidget(w);
+    AttachWidget(*this, w);
 }
 
 void GroupBox::SetCaption(const std::string& caption) {
     caption_ = caption;
-    static_cast<QGroupBox*>(Widget())->setTitle(ToQ(caption));
+    static_cast<QGroupBox*>(WidgetOf(*this))->setTitle(ToQ(caption));
 }
 
 void GroupBox::SetProperty(std::string_view key, const Value& v) {

@@ -11,7 +11,7 @@ Label::Label(Window& owner) : RectControl(owner) {
     w->setTextFormat(Qt::PlainText);
     // Presses the label does not use go on to the window's background.
     w->setTextInteractionFlags(Qt::NoTextInteraction);
-    SetWidget(w);
+    AttachWidget(*this, w);
     Refresh();
 }
 
@@ -21,7 +21,7 @@ void Label::SetText(const std::string& text) {
     QString shown = ToQ(text);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    static_cast<QLabel*>(Widget())->setText(shown);
+    static_cast<QLabel*>(WidgetOf(*this))->setText(shown);
 }
 
 void Label::SetTextColor(Color c) {
@@ -40,7 +40,7 @@ void Label::SetMultiline(bool v) {
 }
 
 void Label::Refresh() {
-    auto* w = static_cast<QLabel*>(Widget());
+    auto* w = static_cast<QLabel*>(WidgetOf(*this));
     Qt::Alignment h = Qt::AlignLeft;
     if (textAlign_ == 1) h = Qt::AlignHCenter;
     if (textAlign_ == 2) h = Qt::AlignRight;

@@ -58,7 +58,7 @@ class Listbox : public RectControl {
     bool IsEditing() const;
 
     void SetProperty(std::string_view key, const Value& value) override;
-    bool OwnsTextEditor(QWidget* focus) const override;
+    bool OwnsTextEditor(const FocusedWidget& focus) const override;
 
     // A click in a cell of an existing row; false lets the list's own handling go on.
     std::function<bool(Listbox&, int64_t row, int64_t column, int64_t x, int64_t y)> CellClick;

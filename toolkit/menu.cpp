@@ -35,6 +35,12 @@ void Clear(TextEdit* edit) {
 
 }  // namespace
 
+// The item's action under a name the public header may use; a member, so it reaches the item.
+struct MenuItem::Native : QAction {
+    using QAction::QAction;
+    static Native* Of(MenuItem& item);
+};
+
 MenuItem::MenuItem() = default;
 
 MenuItem::~MenuItem() {
@@ -85,18 +91,24 @@ void QuitMenuItem::Action() {
     Quit(0);
 }
 
-QAction* MenuItem::NativeAction() {
-    if (!action_) {
-        action_ = new QAction(qApp);
-        if (dynamic_cast<QuitMenuItem*>(this)) action_->setMenuRole(QAction::QuitRole);
-        if (dynamic_cast<PrefsMenuItem*>(this)) action_->setMenuRole(QAction::PreferencesRole);
-        if (dynamic_cast<AppleMenuItem*>(this)) action_->setMenuRole(QAction::AboutRole);
+QAction* ActionOf(MenuItem& item) {
+    return MenuItem::Native::Of(item);
+}
+
+MenuItem::Native* MenuItem::Native::Of(MenuItem& item) {
+    Native*& action = item.action_;
+    if (!action) {
+        action = new Native(qApp);
+        if (dynamic_cast<QuitMenuItem*>(&item)) action->setMenuRole(QAction::QuitRole);
+        if (dynamic_cast<PrefsMenuItem*>(&item)) action->setMenuRole(QAction::PreferencesRole);
+        if (dynamic_cast<AppleMenuItem*>(&item)) action->setMenuRole(QAction::AboutRole);
         // Whichever of the application's windows is active.
-        action_->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(action_, &QAction::triggered, [this] { GuardVoid([this] { Action(); }); });
-        SyncAction();
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered,
+                         [&item] { GuardVoid([&item] { item.Action(); }); });
+        item.SyncAction();
     }
-    return action_;
+    return action;
 }
 
 void MenuItem::SyncAction() {

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-class QAction;
-
 namespace tk {
 
 class MenuItem {
@@ -45,15 +43,16 @@ class MenuItem {
     // command of that name on the focused text control.
     virtual void Action();
 
-    // Toolkit side: the one action shared by every native menu bar that shows the item.
-    QAction* NativeAction();
+    // Toolkit side: the one action shared by every native menu bar that shows the item, complete
+    // only in the toolkit's sources (ActionOf in qt_support.h).
+    struct Native;
 
   private:
     void SyncAction();
     std::string name_, text_, shortcut_;
     bool autoEnable_ = false, visible_ = true;
     std::vector<std::unique_ptr<MenuItem>> children_;
-    QAction* action_ = nullptr;
+    Native* action_ = nullptr;  // made on first use
 };
 
 class MenuBar : public MenuItem {};

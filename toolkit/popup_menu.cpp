@@ -10,7 +10,7 @@ namespace tk {
 
 namespace {
 QComboBox* ComboOf(const PopupMenu& p) {
-    return static_cast<QComboBox*>(p.Widget());
+    return static_cast<QComboBox*>(WidgetOf(p));
 }
 }  // namespace
 
@@ -18,7 +18,7 @@ PopupMenu::PopupMenu(Window& owner) : RectControl(owner) {
     auto* w = new QComboBox;
     w->setEditable(false);
     w->setFocusPolicy(Qt::StrongFocus);
-    SetWidget(w);
+    AttachWidget(*this, w);
 }
 
 void PopupMenu::AddRow(const std::string& text) {
@@ -61,7 +61,7 @@ void PopupMenu::SetInitialValue(const std::string& rows) {
 }
 
 void PopupMenu::GeometryChanged() {
-    QWidget* w = Widget();
+    QWidget* w = WidgetOf(*this);
     if (!w) return;
     // A pop-up has its natural height and stands on the bottom edge of a taller design frame:
     // there its text is level with the first line of the label beside it.

@@ -24,7 +24,7 @@ class PushButtonWidget : public QPushButton {
 };
 
 QPushButton* ButtonOf(const PushButton& b) {
-    return static_cast<QPushButton*>(b.Widget());
+    return static_cast<QPushButton*>(WidgetOf(b));
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ PushButton::PushButton(Window& owner) : RectControl(owner) {
     auto* w = new PushButtonWidget;
     w->setAutoDefault(false);
     QObject::connect(w, &QPushButton::clicked, [this] { Push(); });
-    SetWidget(w);
+    AttachWidget(*this, w);
 }
 
 std::string PushButton::Caption() const {

@@ -11,6 +11,14 @@
 
 namespace tk {
 
+// Holds the widget out of the public header; a member, so it reaches the control's internals.
+struct RectControl::Native {
+    QWidget* widget = nullptr;
+
+    static QWidget* WidgetOf(const RectControl& control) { return control.native_->widget; }
+    static void Attach(RectControl& control, QWidget* widget);
+};
+
 namespace {
 
 // Turns the widget's pointer events into the control's events.
@@ -21,7 +29,7 @@ class PointerEvents : public QObject {
   protected:
     // Watches the control's widget and, for a scroll area, its viewport.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        QWidget* widget = control_.Widget();
+        QWidget* widget = WidgetOf(control_);
         switch (event->type()) {
             case QEvent::Enter:
                 if (watched == widget && control_.MouseEnter)
@@ -55,21 +63,33 @@ class PointerEvents : public QObject {
 
 }  // namespace
 
-RectControl::RectControl(Window& owner) : owner_(owner) {}
+RectControl::RectControl(Window& owner) : owner_(owner), native_(std::make_unique<Native>()) {}
 
 RectControl::~RectControl() = default;
 
-void RectControl::SetWidget(QWidget* widget) {
-    widget_ = widget;
-    widget_->setParent(owner_.Content());
-    auto* pointer = new PointerEvents(*this, widget_);
-    widget_->installEventFilter(pointer);
+QWidget* WidgetOf(const RectControl& control) {
+    return RectControl::Native::WidgetOf(control);
+}
+
+void AttachWidget(RectControl& control, QWidget* widget) {
+    RectControl::Native::Attach(control, widget);
+}
+
+void RectControl::Native::Attach(RectControl& control, QWidget* widget) {
+    control.native_->widget = widget;
+    widget->setParent(ContentOf(control.owner_));
+    auto* pointer = new PointerEvents(control, widget);
+    widget->installEventFilter(pointer);
     // A scroll area (a list, a text area) gets no presses itself: they go to its viewport.
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget_))
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
         area->viewport()->installEventFilter(pointer);
-    UpdateGeometry();
-    FontChanged();
-    widget_->setVisible(true);
+    control.UpdateGeometry();
+    control.FontChanged();
+    widget->setVisible(true);
+}
+
+bool OwnsTextEditor(const RectControl& control, QWidget* focus) {
+    return control.OwnsTextEditor(FocusedWidget{focus});
 }
 
 void RectControl::SetLeft(int64_t v) {
@@ -97,9 +117,9 @@ void RectControl::SetHeight(int64_t v) {
 }
 
 void RectControl::UpdateGeometry() {
-    if (widget_)
-        widget_->setGeometry(int(left_), int(top_), int(std::max<int64_t>(0, width_)),
-                             int(std::max<int64_t>(0, height_)));
+    if (QWidget* widget = native_->widget)
+        widget->setGeometry(int(left_), int(top_), int(std::max<int64_t>(0, width_)),
+                            int(std::max<int64_t>(0, height_)));
     GeometryChanged();
 }
 
@@ -124,9 +144,9 @@ void RectControl::SetVisible(bool v) {
 void RectControl::UpdateVisibility() {
     bool shown = visible_;
     for (RectControl* p = parent_; p && shown; p = p->parent_) shown = p->visible_;
-    if (widget_) {
-        widget_->setVisible(shown);
-        if (shown) widget_->raise();
+    if (QWidget* widget = native_->widget) {
+        widget->setVisible(shown);
+        if (shown) widget->raise();
     }
     for (RectControl* c : owner_.Controls())
         if (c->parent_ == this) c->UpdateVisibility();
@@ -134,7 +154,7 @@ void RectControl::UpdateVisibility() {
 
 void RectControl::SetEnabled(bool v) {
     enabled_ = v;
-    if (widget_) widget_->setEnabled(v);
+    if (QWidget* widget = native_->widget) widget->setEnabled(v);
 }
 
 void RectControl::SetParent(RectControl* parent) {
@@ -164,10 +184,11 @@ void RectControl::SetUnderline(bool v) {
 }
 
 void RectControl::FontChanged() {
-    if (widget_) widget_->setFont(MakeFont(textFont_, textSize_, bold_, italic_, underline_));
+    if (QWidget* widget = native_->widget)
+        widget->setFont(MakeFont(textFont_, textSize_, bold_, italic_, underline_));
 }
 
-bool RectControl::OwnsTextEditor(QWidget*) const {
+bool RectControl::OwnsTextEditor(const FocusedWidget&) const {
     return false;
 }
 

@@ -4,16 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "toolkit/value.h"
 
-class QWidget;
-
 namespace tk {
 
 class Window;
+struct FocusedWidget;
 
 class RectControl : public Designable {
   public:
@@ -66,14 +66,13 @@ class RectControl : public Designable {
     std::function<bool(RectControl&, int64_t x, int64_t y)> MouseDown;
     std::function<bool(RectControl&, const std::string& key)> KeyDown;
 
-    // Toolkit side: the widget behind the control.
-    QWidget* Widget() const { return widget_; }
+    // Toolkit side. The widget behind the control, complete only in the toolkit's sources
+    // (WidgetOf and AttachWidget in qt_support.h).
+    struct Native;
     // True when the focused widget is this control's own editor (typing must stay there).
-    virtual bool OwnsTextEditor(QWidget* focus) const;
+    virtual bool OwnsTextEditor(const FocusedWidget& focus) const;
 
   protected:
-    // Each kind makes its widget in its constructor and hands it over here.
-    void SetWidget(QWidget* widget);
     // Called after the font fields change; the default applies them to the widget.
     virtual void FontChanged();
     // Called after position or size change.
@@ -85,7 +84,7 @@ class RectControl : public Designable {
     void MoveChildren(int64_t dx, int64_t dy);
 
     Window& owner_;
-    QWidget* widget_ = nullptr;
+    std::unique_ptr<Native> native_;
     RectControl* parent_ = nullptr;
     std::string name_;
     int64_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;

@@ -32,7 +32,7 @@ class RoundRectangleWidget : public QWidget {
 };
 
 RoundRectangle::RoundRectangle(Window& owner) : RectControl(owner) {
-    SetWidget(new RoundRectangleWidget(*this));
+    AttachWidget(*this, new RoundRectangleWidget(*this));
 }
 
 void RoundRectangle::SetProperty(std::string_view key, const Value& v) {
@@ -49,7 +49,7 @@ void RoundRectangle::SetProperty(std::string_view key, const Value& v) {
     } else {
         return RectControl::SetProperty(key, v);
     }
-    Widget()->update();
+    WidgetOf(*this)->update();
 }
 
 }  // namespace tk

@@ -4,12 +4,13 @@
 #include <algorithm>
 
 #include "toolkit/application.h"
+#include "toolkit/qt_support.h"
 
 namespace tk {
 
 namespace {
 QSlider* SliderOf(const Slider& s) {
-    return static_cast<QSlider*>(s.Widget());
+    return static_cast<QSlider*>(WidgetOf(s));
 }
 }  // namespace
 
@@ -20,7 +21,7 @@ Slider::Slider(Window& owner) : RectControl(owner) {
     QObject::connect(w, &QSlider::valueChanged, [this](int) {
         if (ValueChanged) GuardVoid([&] { ValueChanged(*this); });
     });
-    SetWidget(w);
+    AttachWidget(*this, w);
 }
 
 int64_t Slider::Value() const {

@@ -108,16 +108,30 @@ std::string Date::LongDate() const {
            std::to_string(day_) + ", " + std::to_string(year_);
 }
 
-Picture::Picture(const QPixmap& pixmap) : pixmap_(std::make_unique<QPixmap>(pixmap)) {}
+// A member, so it reaches the picture's pixmap.
+struct Picture::Native {
+    QPixmap pixmap;
+    static const QPixmap& Of(const Picture& picture) { return picture.native_->pixmap; }
+};
+
+Picture::Picture(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 Picture::~Picture() = default;
 
+std::shared_ptr<Picture> PictureFromPixmap(const QPixmap& pixmap) {
+    return std::make_shared<Picture>(std::make_unique<Picture::Native>(Picture::Native{pixmap}));
+}
+
+const QPixmap& PixmapOf(const Picture& picture) {
+    return Picture::Native::Of(picture);
+}
+
 int64_t Picture::Width() const {
-    return pixmap_->width();
+    return native_->pixmap.width();
 }
 
 int64_t Picture::Height() const {
-    return pixmap_->height();
+    return native_->pixmap.height();
 }
 
 std::shared_ptr<Picture> Picture::OpenFromApp(const std::string& fileName) {
@@ -142,7 +156,7 @@ std::shared_ptr<Picture> Picture::OpenFromApp(const std::string& fileName) {
         if (reader.format() == "png" && !PngLooksWhole(data)) continue;
         const QImage image = reader.read();
         if (image.isNull()) continue;
-        return std::make_shared<Picture>(QPixmap::fromImage(image));
+        return PictureFromPixmap(QPixmap::fromImage(image));
     }
     return nullptr;
 }

@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-class QPixmap;
-
 namespace tk {
 
 // Opens the address in the default browser.
@@ -38,11 +36,13 @@ class Date {
 
 class Picture {
   public:
-    explicit Picture(const QPixmap& pixmap);
+    // The pixmap, complete only in the toolkit's sources (PictureFromPixmap and PixmapOf in
+    // qt_support.h).
+    struct Native;
+    explicit Picture(std::unique_ptr<Native> native);
     ~Picture();
     int64_t Width() const;
     int64_t Height() const;
-    const QPixmap& Pixmap() const { return *pixmap_; }
 
     // Loads a picture shipped with the program (the resources folder beside the executable,
     // or the installed share/sumdesk folder); nullptr when it cannot be loaded.
@@ -51,7 +51,7 @@ class Picture {
     static void SetResourcesFolder(const std::string& path);
 
   private:
-    std::unique_ptr<QPixmap> pixmap_;
+    std::unique_ptr<Native> native_;
 };
 
 }  // namespace tk

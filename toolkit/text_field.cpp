@@ -66,21 +66,21 @@ class TextFieldWidget : public QLineEdit {
 
 TextField::TextField(Window& owner) : RectControl(owner) {
     auto* w = new TextFieldWidget(*this);
-    SetWidget(w);
+    AttachWidget(*this, w);
     ApplyColors();
 }
 
 std::string TextField::Text() const {
-    return FromQ(static_cast<QLineEdit*>(Widget())->text());
+    return FromQ(static_cast<QLineEdit*>(WidgetOf(*this))->text());
 }
 
 void TextField::SetText(const std::string& text) {
-    static_cast<TextFieldWidget*>(Widget())->SetTextFromCode(ToQ(text));
+    static_cast<TextFieldWidget*>(WidgetOf(*this))->SetTextFromCode(ToQ(text));
 }
 
 void TextField::SetReadOnly(bool v) {
     readOnly_ = v;
-    static_cast<QLineEdit*>(Widget())->setReadOnly(v);
+    static_cast<QLineEdit*>(WidgetOf(*this))->setReadOnly(v);
 }
 
 void TextField::SetTextColor(Color c) {
@@ -94,10 +94,10 @@ void TextField::SetBackColor(Color c) {
 }
 
 void TextField::ApplyColors() {
-    QPalette pal = Widget()->palette();
+    QPalette pal = WidgetOf(*this)->palette();
     pal.setColor(QPalette::Text, ToQ(textColor_));
     pal.setColor(QPalette::Base, ToQ(backColor_));
-    Widget()->setPalette(pal);
+    WidgetOf(*this)->setPalette(pal);
 }
 
 void TextField::SetAlignment(int64_t a) {
@@ -105,15 +105,15 @@ void TextField::SetAlignment(int64_t a) {
     Qt::Alignment h = Qt::AlignLeft;
     if (a == 2) h = Qt::AlignHCenter;
     if (a == 3) h = Qt::AlignRight;
-    static_cast<QLineEdit*>(Widget())->setAlignment(h | Qt::AlignVCenter);
+    static_cast<QLineEdit*>(WidgetOf(*this))->setAlignment(h | Qt::AlignVCenter);
 }
 
-bool TextField::OwnsTextEditor(QWidget* focus) const {
-    return focus && focus == Widget() && !readOnly_;
+bool TextField::OwnsTextEditor(const FocusedWidget& focus) const {
+    return focus.widget && focus.widget == WidgetOf(*this) && !readOnly_;
 }
 
 void TextField::SetProperty(std::string_view key, const Value& v) {
-    auto* w = static_cast<QLineEdit*>(Widget());
+    auto* w = static_cast<QLineEdit*>(WidgetOf(*this));
     if (key == "Text") return SetText(v.AsText());
     if (key == "ReadOnly") return SetReadOnly(v.AsBoolean());
     if (key == "LimitText") return SetLimitText(v.AsInteger());
@@ -136,7 +136,7 @@ void TextField::SetProperty(std::string_view key, const Value& v) {
 
 TextArea::TextArea(Window& owner) : RectControl(owner) {
     auto* w = new QPlainTextEdit;
-    SetWidget(w);
+    AttachWidget(*this, w);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Text, ToQ(textColor_));
     pal.setColor(QPalette::Base, ToQ(backColor_));
@@ -144,24 +144,25 @@ TextArea::TextArea(Window& owner) : RectControl(owner) {
 }
 
 std::string TextArea::Text() const {
-    return FromQ(static_cast<QPlainTextEdit*>(Widget())->toPlainText());
+    return FromQ(static_cast<QPlainTextEdit*>(WidgetOf(*this))->toPlainText());
 }
 
 void TextArea::SetText(const std::string& text) {
-    static_cast<QPlainTextEdit*>(Widget())->setPlainText(ToQ(text));
+    static_cast<QPlainTextEdit*>(WidgetOf(*this))->setPlainText(ToQ(text));
 }
 
 void TextArea::SetReadOnly(bool v) {
     readOnly_ = v;
-    static_cast<QPlainTextEdit*>(Widget())->setReadOnly(v);
+    static_cast<QPlainTextEdit*>(WidgetOf(*this))->setReadOnly(v);
 }
 
-bool TextArea::OwnsTextEditor(QWidget* focus) const {
-    return focus && (focus == Widget() || Widget()->isAncestorOf(focus)) && !readOnly_;
+bool TextArea::OwnsTextEditor(const FocusedWidget& focus) const {
+    QWidget* w = WidgetOf(*this);
+    return focus.widget && (focus.widget == w || w->isAncestorOf(focus.widget)) && !readOnly_;
 }
 
 void TextArea::SetProperty(std::string_view key, const Value& v) {
-    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    auto* w = static_cast<QPlainTextEdit*>(WidgetOf(*this));
     if (key == "Text") return SetText(v.AsText());
     if (key == "ReadOnly") return SetReadOnly(v.AsBoolean());
     if (key == "TextColor" || key == "BackColor") {

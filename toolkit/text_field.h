@@ -29,7 +29,7 @@ class TextField : public RectControl {
     void SetAlignment(int64_t a);
 
     void SetProperty(std::string_view key, const Value& value) override;
-    bool OwnsTextEditor(QWidget* focus) const override;
+    bool OwnsTextEditor(const FocusedWidget& focus) const override;
 
   private:
     void ApplyColors();
@@ -52,7 +52,7 @@ class TextArea : public RectControl {
     void SetReadOnly(bool v);
 
     void SetProperty(std::string_view key, const Value& value) override;
-    bool OwnsTextEditor(QWidget* focus) const override;
+    bool OwnsTextEditor(const FocusedWidget& focus) const override;
 
   private:
     bool readOnly_ = false;

@@ -67,6 +67,8 @@ class WindowWidget : public QMainWindow {
         }
     }
 
+    static WindowWidget* Of(const Window& window) { return window.widget_; }
+
     Window* owner_;
     bool settingGeometry_ = false;
     QSize codeSize_;
@@ -97,7 +99,7 @@ class WindowWidget : public QMainWindow {
             if (enter || esc) {
                 for (RectControl* c : owner_->Controls()) {
                     auto* b = dynamic_cast<PushButton*>(c);
-                    if (b && b->Widget()->isVisible() && b->Enabled() &&
+                    if (b && WidgetOf(*b)->isVisible() && b->Enabled() &&
                         (enter ? b->Default() : b->Cancel())) {
                         b->Push();
                         return;
@@ -131,7 +133,7 @@ RectControl* ControlHolding(const Window& window, QWidget* focus) {
     if (!focus) return nullptr;
     RectControl* best = nullptr;
     for (RectControl* c : window.Controls()) {
-        QWidget* w = c->Widget();
+        QWidget* w = WidgetOf(*c);
         if (w && (w == focus || w->isAncestorOf(focus))) best = c;
     }
     return best;
@@ -161,8 +163,9 @@ class KeyRouter : public QObject {
         auto* native = dynamic_cast<WindowWidget*>(target->window());
         if (!native || !native->owner_ || native->owner_->IsClosing()) return false;
         Window& window = *native->owner_;
+        const FocusedWidget focus{target};
         for (RectControl* c : window.Controls())
-            if (c->OwnsTextEditor(target)) return false;
+            if (c->OwnsTextEditor(focus)) return false;
         const std::string text = KeyText(*key);
         if (text.empty()) return false;
         if (RectControl* control = ControlHolding(window, target)) {
@@ -219,11 +222,12 @@ Window::~Window() {
     }
 }
 
-QMainWindow* Window::NativeWindow() const {
-    return widget_;
+QMainWindow* NativeWindowOf(const Window& window) {
+    return WindowWidget::Of(window);
 }
-QWidget* Window::Content() const {
-    return widget_ ? widget_->centralWidget() : nullptr;
+QWidget* ContentOf(const Window& window) {
+    QMainWindow* native = WindowWidget::Of(window);
+    return native ? native->centralWidget() : nullptr;
 }
 
 void Window::Constructor() {
@@ -406,7 +410,7 @@ void Window::SetMenuBar(MenuBar* bar) {
                 if (item->IsSeparator())
                     qmenu->addSeparator();
                 else
-                    qmenu->addAction(item->NativeAction());
+                    qmenu->addAction(ActionOf(*item));
             }
         }
     }
@@ -431,7 +435,7 @@ void AddApplicationShortcuts(QWidget* widget) {
         stack.pop_back();
         for (size_t i = 0; i < item->Count(); ++i) stack.push_back(item->Item(i));
         if (item != app->GetMenuBar() && item->Count() == 0 && !item->IsSeparator())
-            widget->addAction(item->NativeAction());
+            widget->addAction(ActionOf(*item));
     }
 }
 
@@ -455,7 +459,7 @@ void Window::ApplyTabOrder() {
     QWidget* previous = nullptr;
     QWidget* first = nullptr;
     for (RectControl* c : order) {
-        QWidget* w = c->Widget();
+        QWidget* w = WidgetOf(*c);
         if (!w || w->focusPolicy() == Qt::NoFocus) continue;
         if (previous) QWidget::setTabOrder(previous, w);
         if (!first && c->Visible() && c->Enabled()) first = w;
@@ -531,10 +535,11 @@ void Window::SetProperty(std::string_view key, const Value& v) {
         const Value* has = KeptProperty("HasBackColor");
         const Value* colour = KeptProperty("BackColor");
         if (has && has->AsBoolean() && colour) {
-            QPalette p = Content()->palette();
+            QWidget* content = ContentOf(*this);
+            QPalette p = content->palette();
             p.setColor(QPalette::Window, ToQ(colour->AsColor()));
-            Content()->setPalette(p);
-            Content()->setAutoFillBackground(true);
+            content->setPalette(p);
+            content->setAutoFillBackground(true);
         }
         return;
     }

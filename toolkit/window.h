@@ -11,9 +11,6 @@
 
 #include "toolkit/value.h"
 
-class QMainWindow;
-class QWidget;
-
 namespace tk {
 
 class MenuBar;
@@ -113,9 +110,7 @@ class Window : public Designable {
         return false;
     }
 
-    // Toolkit side.
-    QMainWindow* NativeWindow() const;
-    QWidget* Content() const;
+    // Toolkit side (the native window: NativeWindowOf and ContentOf in qt_support.h).
     // Runs the close sequence: CancelClose (when asked), Close event, then discards the window.
     // Returns false when CancelClose kept the window open.
     bool CloseWithEvents(bool askCancel);

@@ -37,6 +37,7 @@
 #include "dialogs/prefs_win.h"
 #include "toolkit/application.h"
 #include "toolkit/menu.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/system.h"
 #include "toolkit/window.h"
 
@@ -57,8 +58,8 @@ void Settle() {
 }
 
 void Click(tk::RectControl* control) {
-    QTest::mouseClick(control->Widget(), Qt::LeftButton, Qt::NoModifier,
-                      control->Widget()->rect().center());
+    QTest::mouseClick(tk::WidgetOf(*control), Qt::LeftButton, Qt::NoModifier,
+                      tk::WidgetOf(*control)->rect().center());
 }
 
 // Every picture starts from a fresh record and no open window.
@@ -71,7 +72,7 @@ void Reset() {
 // A command of the application's menu bar, as chosen from the menu.
 template <class W>
 W* Choose(const char* item) {
-    tk::GetAppObject()->GetMenuBar()->Lookup(item)->NativeAction()->trigger();
+    tk::ActionOf(*tk::GetAppObject()->GetMenuBar()->Lookup(item))->trigger();
     Settle();
     auto* w = static_cast<W*>(tk::FindOpenWindow(typeid(W)));
     Require(w != nullptr, std::string(item) + " opened no window");
@@ -93,7 +94,7 @@ void PressKeys(Window1* w, const std::string& keys) {
 
 // Types a row's description in place, as the user does.
 void Describe(Window1* w, int row, const std::string& text) {
-    auto* view = qobject_cast<QTableView*>(w->ListBox1()->Widget());
+    auto* view = qobject_cast<QTableView*>(tk::WidgetOf(*w->ListBox1()));
     const QModelIndex cell = view->model()->index(row, 0);
     view->scrollTo(cell);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -147,7 +148,7 @@ tk::Window* LongFiguresTape() {
 
     w->Slider1()->SetValue(64);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w->Slider1()->Widget(), &leave);
+    QApplication::sendEvent(tk::WidgetOf(*w->Slider1()), &leave);
     Settle();
     Require(w->ListBox1()->TextSize() == 64 && !w->tSIze()->Visible(),
             "the tape's text size did not take");
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
             g_errors.clear();
             tk::Window* w = shot.show();
             Require(g_errors.empty(), g_errors.empty() ? "" : g_errors.front());
-            Require(w->NativeWindow()->grab().save(path), "cannot save it");
+            Require(tk::NativeWindowOf(*w)->grab().save(path), "cannot save it");
             std::printf("%s\n", path.toLocal8Bit().constData());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "screenshots: %s: %s\n", shot.file, e.what());
