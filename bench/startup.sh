@@ -43,9 +43,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 cleanup() {
-    for pid in $APP_PID; do kill "$pid" 2>/dev/null; done
-    for pid in $APP_PID; do wait "$pid" 2>/dev/null; done
-    stop_xvfb
+    for pid in $APP_PID $XVFB_PID; do kill "$pid" 2>/dev/null; done
+    for pid in $APP_PID $XVFB_PID; do wait "$pid" 2>/dev/null; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -23,9 +23,8 @@ LATE_FAILURES=0
 TAB=$'\t'
 
 cleanup() {
-    for pid in $APP_PID $WM_PID; do kill "$pid" 2>/dev/null; done
-    for pid in $APP_PID $WM_PID; do wait "$pid" 2>/dev/null; done
-    stop_xvfb
+    for pid in $APP_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null; done
+    for pid in $APP_PID $WM_PID $XVFB_PID; do wait "$pid" 2>/dev/null; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
