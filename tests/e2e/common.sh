@@ -36,6 +36,7 @@ fail() {
     echo "  FAIL: $*"
     if [ -s "$WORK/app.log" ]; then sed 's/^/    program: /' "$WORK/app.log"; fi
     if [ -f "$PREFS" ]; then sed 's/^/    prefs: /' "$PREFS"; fi
+    if [ -s "$WORK/xvfb.log" ]; then sed 's/^/    X server: /' "$WORK/xvfb.log"; fi
     exit 1
 }
 expect_eq() {  # what, got, want
