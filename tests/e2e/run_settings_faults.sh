@@ -199,6 +199,7 @@ two_copies_at_once() {
             sleep 0.1
         done
         [ "$(program_windows | awk '$2 == 990' | wc -l)" = 2 ] || {
+            rm -f "$WORK/app.log"
             cat "$WORK/app1.log" "$WORK/app2.log" >"$WORK/app.log"
             fail "round $round: the two calculators did not both show"
         }
@@ -207,25 +208,18 @@ two_copies_at_once() {
         n=0
         for pid in $pids; do
             n=$((n + 1))
-            for _ in $(seq 150); do
-                kill -0 "$pid" 2>/dev/null || break
-                sleep 0.1
-            done
-            kill -0 "$pid" 2>/dev/null && fail "round $round: copy $n is still running"
-            wait "$pid"
-            STATUS=$?
-            [ "$STATUS" = 0 ] || {
-                cp "$WORK/app$n.log" "$WORK/app.log"
-                fail "round $round: copy $n ended with status $STATUS"
-            }
+            ln -sf "app$n.log" "$WORK/app.log"  # what a failure shows
+            APP_PID=$pid
+            wait_for_end "round $round: copy $n"
+            [ "$STATUS" = 0 ] || fail "round $round: copy $n ended with status $STATUS"
         done
-        APP_PID=""
         lines=$(wc -l <"$PREFS")
         [ "$lines" = 16 ] && [ "$(tail -n 1 "$PREFS")" = "#EOF" ] ||
             fail "round $round: the settings file is not whole ($lines lines)"
         [ -z "$(find "$CONFIG" -name '*.tmp-*')" ] ||
             fail "round $round: left behind: $(find "$CONFIG" -name '*.tmp-*')"
     done
+    rm -f "$WORK/app.log"
     ok "every copy ended with status 0; the file is whole and nothing was left behind"
 }
 
