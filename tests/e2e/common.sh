@@ -65,11 +65,12 @@ program_windows() {
     done
 }
 
-# The calculator is the one 990 wide.
+# The calculator is the one 990 wide. Gives up early once the program (APP_PID) has ended.
 calculator_window() {
     local _
     for _ in $(seq 200); do
         program_windows | awk '$2 == 990 {print $1; exit}' | grep . && return 0
+        [ -z "$APP_PID" ] || kill -0 "$APP_PID" 2>/dev/null || return 1
         sleep 0.1
     done
     return 1
@@ -82,12 +83,33 @@ message_box() {
 
 # START_PREFIX: a command the program is started through (empty: none).
 START_PREFIX=()
+# Starts the program in the background, its output in the given log; sets LAUNCHED to its pid.
+launch() {  # log
+    HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb \
+        "${START_PREFIX[@]}" "$PROG" >"$1" 2>&1 &
+    LAUNCHED=$!
+}
+
+# Xvfb now and then hangs up on a new connection at once, whatever the client (about 3 in 1,000
+# connections made while another client is connected, here). True, after waiting for it, when
+# the program started as pid ended of that before it was running; such a start is made again.
+refused_by_x() {  # pid log
+    kill -0 "$1" 2>/dev/null && return 1
+    grep -q "could not connect to display" "$2" || return 1
+    wait "$1" 2>/dev/null
+    say "  (the X server hung up on a start; it is made again)"
+}
+
 WID=""
 start_program() {
-    HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb \
-        "${START_PREFIX[@]}" "$PROG" >"$WORK/app.log" 2>&1 &
-    APP_PID=$!
-    WID=$(calculator_window)
+    local _
+    for _ in 1 2 3; do
+        launch "$WORK/app.log"
+        APP_PID=$LAUNCHED
+        WID=$(calculator_window)
+        [ -n "$WID" ] && break
+        refused_by_x "$APP_PID" "$WORK/app.log" || break
+    done
     [ -n "$WID" ] || fail "no sumDesk window appeared"
     read_geometry
 }

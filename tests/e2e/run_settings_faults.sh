@@ -181,21 +181,28 @@ full_disk() {
 # the same moment, and neither may make the other fail or leave a piece of its save behind.
 TWO_COPIES_ROUNDS=${TWO_COPIES_ROUNDS:-30}
 two_copies_at_once() {
-    local round pids pid n lines
+    local round pids pid n lines copies
     rm -rf "$CONFIG"
     mkdir -p "$CONFIG"
     say "[$PASS] two copies ended together by SIGTERM, $TWO_COPIES_ROUNDS times"
     for round in $(seq "$TWO_COPIES_ROUNDS"); do
-        pids=""
+        copies=()
         for n in 1 2; do
-            HOME="$WORK/home" XDG_CONFIG_HOME="$CONFIG" QT_QPA_PLATFORM=xcb "$PROG" \
-                >"$WORK/app$n.log" 2>&1 &
-            pids="$pids $!"
+            launch "$WORK/app$n.log"
+            copies+=("$LAUNCHED")
         done
+        pids="${copies[*]}"
         APP_PID=$pids
         # Both are running once both calculators show.
         for _ in $(seq 200); do
             [ "$(program_windows | awk '$2 == 990' | wc -l)" = 2 ] && break
+            for n in 1 2; do
+                refused_by_x "${copies[n - 1]}" "$WORK/app$n.log" || continue
+                launch "$WORK/app$n.log"
+                copies[n - 1]=$LAUNCHED
+            done
+            pids="${copies[*]}"
+            APP_PID=$pids
             sleep 0.1
         done
         [ "$(program_windows | awk '$2 == 990' | wc -l)" = 2 ] || {
