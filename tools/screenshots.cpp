@@ -31,7 +31,6 @@
 
 #include "app/app.h"
 #include "app/settings_record.h"
-#include "app/startup.h"
 #include "calculator/window1.h"
 #include "dialogs/about_win.h"
 #include "dialogs/prefs_win.h"
@@ -41,31 +40,20 @@
 #include "toolkit/system.h"
 #include "toolkit/window.h"
 
-namespace {
+// The tests' own start-up and helpers, so the pictures show the windows as the tests drive them.
+#include "tests/app_support.h"
 
-std::vector<std::string> g_errors;
+using namespace testing_support;
+
+namespace {
 
 void Require(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-// Lets queued work (deferred shows, deferred deletes) happen.
-void Settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-void Click(tk::RectControl* control) {
-    QTest::mouseClick(tk::WidgetOf(*control), Qt::LeftButton, Qt::NoModifier,
-                      tk::WidgetOf(*control)->rect().center());
-}
-
 // Every picture starts from a fresh record and no open window.
 void Reset() {
-    for (tk::Window* w : tk::OpenWindows()) w->Discard();
-    Settle();
+    CloseAllWindows();
     static_cast<SettingsRecord&>(App::Instance()) = SettingsRecord{};
 }
 
@@ -131,12 +119,7 @@ tk::Window* Calculator() {
 // text at its largest size and the size read-out put away again.
 tk::Window* LongFiguresTape() {
     App& app = App::Instance();
-    app.loadPrefs();
-    Window1* w = Window1::Instance();
-    w->Show();
-    Settle();
-    w->ListBox1()->DeleteAllRows();
-    w->LCD()->SetText("");
+    Window1* w = ShowEmptyCalculator();
     app.mem = 0;
     app.decimalFormat = "-#.##";
     app.totale = "Tot.";
@@ -189,9 +172,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
     QApplication qapp(argc, argv);
 
-    tk::SetMessageReporter([](const std::string& m) { g_errors.push_back(m); });
-    EarlyStartup();
-    tk::RunFrameworkInitialization(LateStartup);
+    StartProgram();
     tk::Picture::SetResourcesFolder(SUMDESK_RESOURCES_DIR);
 
     if (!QDir().mkpath(folder)) {
@@ -207,9 +188,10 @@ int main(int argc, char** argv) {
         const QString path = QDir(folder).absoluteFilePath(shot.file);
         try {
             Reset();
-            g_errors.clear();
+            ReportedErrors().clear();
             tk::Window* w = shot.show();
-            Require(g_errors.empty(), g_errors.empty() ? "" : g_errors.front());
+            Require(ReportedErrors().empty(),
+                    ReportedErrors().empty() ? "" : ReportedErrors().front());
             Require(tk::NativeWindowOf(*w)->grab().save(path), "cannot save it");
             std::printf("%s\n", path.toLocal8Bit().constData());
         } catch (const std::exception& e) {
