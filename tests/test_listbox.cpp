@@ -222,6 +222,56 @@ TEST_F(ListboxTest, EditCellOpensAnEditorWhoseTextBecomesTheCell) {
     EXPECT_EQ(list->Cell(2, 1), "") << "Esc leaves the cell as it was";
 }
 
+// Every way out of an editor ends the edit there and then, so a key typed next already finds
+// the focus where the edit left it; none opens another cell.
+TEST_F(ListboxTest, EachWayOutOfTheEditorEndsTheEditAtOnce) {
+    struct Case {
+        const char* name;
+        Qt::Key key;  // Qt::Key_unknown: a click in another control takes the focus
+        Qt::KeyboardModifiers modifiers;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, "Taxi"},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier, "Taxi"},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, "Taxi"},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "Taxi"},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "Taxi"},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, "old"},
+        {"a click elsewhere", Qt::Key_unknown, Qt::NoModifier, "Taxi"},
+    };
+    tk::TextField* field = nullptr;
+    Open([&](ControlWindow& w) {
+        list = w.Add<tk::Listbox>("Tape", {{"Width", 300}, {"Height", 200}, {"ColumnCount", 3}});
+        field = w.Add<tk::TextField>("F", {{"Top", 300}, {"Width", 100}, {"Height", 24}});
+    });
+    AddRows(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->SetCell(1, 1, "old");
+        list->EditCell(1, 1);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "Taxi");  // over the selected text
+        QWidget* focus = tk::WidgetOf(*list);
+        if (c.key == Qt::Key_unknown) {
+            testing_support::Click(field);
+            focus = tk::WidgetOf(*field);
+        } else {
+            QTest::keyClick(editor, c.key, c.modifiers);
+        }
+
+        EXPECT_FALSE(list->IsEditing());
+        EXPECT_EQ(list->Cell(1, 1), c.cell);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        Settle();
+        EXPECT_FALSE(list->IsEditing());
+        EXPECT_TRUE(View()->viewport()->findChildren<QLineEdit*>().isEmpty());
+        EXPECT_EQ(list->Cell(1, 1), c.cell);
+        EXPECT_EQ(field->Text(), "");
+    }
+}
+
 TEST_F(ListboxTest, EditingAVeryLongCellKeepsAllOfIt) {
     OpenList();
     AddRows(1);

@@ -1,6 +1,6 @@
-// The tape itself: describing rows in place, Return in the tape, "Clear", the text-size
-// slider with its read-out, and long figures shown whole at every size, all driven through
-// real clicks, keys and drags.
+// The tape itself: describing rows in place, Return in the tape, keys typed ahead of the
+// program, "Clear", the text-size slider with its read-out, and long figures shown whole at
+// every size, all driven through real clicks, keys and drags.
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,23 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app_support.h"
 #include "calculator/window1.h"
+#include "calculator_fixture.h"
 #include "paint_recorder.h"
 #include "support.h"
 #include "toolkit/bevel_button.h"
@@ -557,5 +561,123 @@ TEST_P(LongTape, EqualsShowsTheWholeTotalRowAndSelectsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, LongTape, ::testing::Values(12, 24, 64));
+
+// Stands in for the window system. Typed keys wait in the event queue behind whatever is already
+// there; when its turn comes, each is built afresh in one place, stamped with the time it was
+// typed, and handed to the window, as Qt hands over the keys it reads from the X server. The
+// window gives it to whatever has the focus by then.
+class WindowSystem : public QObject {
+  public:
+    explicit WindowSystem(QWindow* window) : window_(window) {}
+
+    // A press and a release, typed gap milliseconds after the key before.
+    void Type(Qt::Key key, const QString& text, ulong gap) {
+        typedAt_ += gap;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* typed = new QKeyEvent(type, key, Qt::NoModifier, text);
+            typed->setTimestamp(typedAt_);
+            QCoreApplication::postEvent(this, typed);
+        }
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::event(event);
+        const auto* typed = static_cast<const QKeyEvent*>(event);
+        QKeyEvent key(typed->type(), typed->key(), typed->modifiers(), typed->text());
+        key.setTimestamp(typed->timestamp());
+        QCoreApplication::sendEvent(window_, &key);
+        return true;
+    }
+
+  private:
+    QWindow* window_;
+    ulong typedAt_ = 1000;
+};
+
+// Keys typed while the program is busy come in a burst, in one millisecond; each goes to whatever
+// has the focus when its turn comes, so a burst must describe the tape as the same keys typed
+// slowly do.
+struct Typing {
+    const char* name;
+    bool burst;  // all queued before any is handled
+    ulong gap;   // milliseconds between keys
+};
+void PrintTo(const Typing& typing, std::ostream* out) {
+    *out << typing.name;
+}
+
+class TypeAhead : public calculator_testing::Calculator,
+                  public ::testing::WithParamInterface<Typing> {
+  protected:
+    void SetUp() override {
+        Messages().clear();
+        previousHandler_ = qInstallMessageHandler(&TypeAhead::Keep);
+        Calculator::SetUp();
+        keyboard_ = std::make_unique<WindowSystem>(tk::NativeWindowOf(*w)->windowHandle());
+    }
+    void TearDown() override {
+        keyboard_.reset();
+        qInstallMessageHandler(previousHandler_);
+        Calculator::TearDown();
+    }
+
+    static std::vector<std::string>& Messages() {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+    static void Keep(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        Messages().push_back(message.toStdString());
+        if (previousHandler_) previousHandler_(type, context, message);
+    }
+
+    // "\r" is Return; any other character is a lower-case letter.
+    void TypeAtTheWindow(const std::string& keys) {
+        for (char c : keys) {
+            if (c == '\r') {
+                keyboard_->Type(Qt::Key_Return, QStringLiteral("\r"), GetParam().gap);
+            } else {
+                keyboard_->Type(Qt::Key(Qt::Key_A + (c - 'a')), QString(QChar(c)), GetParam().gap);
+            }
+            if (!GetParam().burst) Settle();
+        }
+    }
+
+    static inline QtMessageHandler previousHandler_ = nullptr;
+    std::unique_ptr<WindowSystem> keyboard_;
+};
+
+// Each Return Return ends the edit and opens the same description again, its text selected, so
+// the next word replaces it.
+TEST_P(TypeAhead, ReturnsTypedAheadEndAndReopenTheDescriptionInTurn) {
+    Press("1+2+3=");
+    const QRect value = tapeView()->visualRect(tapeView()->model()->index(0, 1));
+    QTest::mouseClick(tapeView()->viewport(), Qt::LeftButton, Qt::NoModifier, value.center());
+    ASSERT_EQ(tape()->ListIndex(), 0);
+    ASSERT_FALSE(tape()->IsEditing());
+    ASSERT_EQ(QApplication::focusWidget(), tapeView());
+    std::vector<calculator_testing::Row> expected = Rows();
+    ASSERT_EQ(expected.size(), 4u);
+
+    TypeAtTheWindow("\ralpha\r\rbravo\r\rcharlie\r");
+    Settle();
+
+    expected[1].description = "charlie";
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_FALSE(tape()->IsEditing());
+    EXPECT_TRUE(tapeView()->viewport()->findChildren<QLineEdit*>().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), tapeView());
+    EXPECT_EQ(display(), "6");
+    std::vector<std::string> foreignEditors;
+    for (const std::string& message : Messages())
+        if (message.find("does not belong to this view") != std::string::npos)
+            foreignEditors.push_back(message);
+    EXPECT_EQ(foreignEditors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TypeAhead, ::testing::Values(Typing{"Burst", true, 0}, Typing{"OneByOne", false, 150}),
+    [](const ::testing::TestParamInfo<Typing>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -311,6 +312,23 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawText(room.adjusted(margin, 0, -margin, 0),
                       int(shown.alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown.text);
     painter->restore();
+}
+
+// Qt ends the edit on Return from the event loop, once the keys already queued behind it have
+// reached the editor: keys typed ahead would land in an editor about to close, and the Return
+// meant to open the next one would be lost. The editor has no validator, so nothing is left to
+// fix up before its text is kept.
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 QColor CellDelegate::TextColor(const QStyleOptionViewItem& opt) {

@@ -105,6 +105,10 @@ class CellDelegate : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+  protected:
+    // Return and Enter end the edit at once, the focus back on the list before the next key.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
   private:
     static QColor TextColor(const QStyleOptionViewItem& opt);
 

@@ -149,7 +149,13 @@ class KeyRouter : public QObject {
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* target = qobject_cast<QWidget*>(receiver);
-        if (!target) return false;
+        if (!target) {
+            // A key from the window system comes to the window before its focus widget. Qt
+            // builds each key of a burst in the same place with the same millisecond, so only
+            // this tells the next key from the one before it travelling on.
+            if (receiver->isWindowType()) lastReceiver_ = nullptr;
+            return false;
+        }
         // Only the first delivery: a key that a widget ignores travels up to its parents as
         // the same event.
         auto* key = static_cast<QKeyEvent*>(event);

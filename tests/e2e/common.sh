@@ -24,6 +24,8 @@ TAB=$'\t'
 
 cleanup() {
     for pid in $APP_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null; done
+    # A program stopped by burst() would never act on the kill.
+    [ -z "$APP_PID" ] || kill -CONT "$APP_PID" 2>/dev/null
     for pid in $APP_PID $WM_PID $XVFB_PID; do wait "$pid" 2>/dev/null; done
     rm -rf "$WORK"
 }
@@ -153,10 +155,18 @@ keys() {
     xdotool key --clearmodifiers --delay 60 "$@"
 }
 
-# The display's text, copied to the clipboard with the Edit menu's shortcuts.
-display_text() {  # [keypad group's left edge], 10 in the left layout
-    local group=${1:-10}
-    click $((group - 10 + 28 + 205)) $((28 + 35))
+# Keys typed while the program is busy wait in the X server and then come in one batch: the
+# program is stopped while the whole burst is sent, with no pause between keys. xdotool has
+# synced with the X server when it returns, so every key is queued before the program goes on.
+burst() {
+    activate
+    kill -STOP "$APP_PID"
+    xdotool key --clearmodifiers --delay 0 "$@"
+    kill -CONT "$APP_PID"
+}
+
+# What the focused text field holds, copied to the clipboard with the Edit menu's shortcuts.
+copied_text() {
     keys ctrl+a ctrl+c
     # The copy reaches the clipboard once the program has handled the keys.
     local text="" _
@@ -165,6 +175,13 @@ display_text() {  # [keypad group's left edge], 10 in the left layout
         sleep 0.1
     done
     printf '%s\n' "$text"
+}
+
+# The display's text.
+display_text() {  # [keypad group's left edge], 10 in the left layout
+    local group=${1:-10}
+    click $((group - 10 + 28 + 205)) $((28 + 35))
+    copied_text
 }
 
 # Waits for the program to end and sets STATUS to its exit status.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End to end: the built program in a real X server, driven with the mouse and the keyboard like a
 # user; then the preferences file it wrote at quit, and a second start from that file, which must
-# bring the window back where it was and on the same side. Runs once without and once with a
-# window manager, whose frame must not make the window creep from one run to the next.
+# bring the window back where it was and on the same side; and a burst of keys typed while the
+# program is busy, which must describe the tape as the same keys typed slowly do. Runs once
+# without and once with a window manager, whose frame must not make the window creep from one
+# run to the next.
 #
 # usage: run_e2e.sh path/to/sumDesk
 
@@ -33,6 +35,20 @@ start_again() {
     saved_left=$(line 11 | cut -f2)
     start_program
     expect_eq "content area back at (left, top)" "$LEFT,$TOP" "$saved_left,$saved_top"
+}
+
+# The tape in the right layout: its group moves from 490 to 10, the list 9 right of the group's
+# edge, 30 down, 465 wide, its columns 50%, 35% and 15% of that. Rows are the tape's 24-point
+# text and a few points more, so 12 points down is in row 0 and 48 in row 1.
+TAPE_LEFT=19 TAPE_TOP=30 TAPE_WIDTH=465
+ROW0=$((TAPE_TOP + 12)) ROW1=$((TAPE_TOP + 48))
+
+# A row's description, read through its editor: a click opens it, the Edit menu's shortcuts
+# copy its text, and Esc closes it unchanged.
+description() {  # y of the row
+    click $((TAPE_LEFT + TAPE_WIDTH / 4)) "$1"
+    copied_text
+    keys Escape
 }
 
 # ---- one pass: a first run, then runs from the file ----
@@ -68,8 +84,18 @@ run_pass() {  # name
     wait_for_exit "Ctrl+Q"
     check_file right
 
-    say "[$name] third run, from the moved place"
+    say "[$name] third run, from the moved place; descriptions typed ahead"
     start_again
+    keys 1 plus 2 plus 3 equal
+    # A click in row 0's value selects it; each Return Return then ends the edit and opens
+    # row 1's description again, its text selected, so the last word is what stays.
+    click $((TAPE_LEFT + TAPE_WIDTH * 2 / 3)) "$ROW0"
+    burst Return a l p h a Return Return b r a v o Return Return c h a r l i e Return
+    expect_eq "row 1's description after a burst of keys" "$(description "$ROW1")" "charlie"
+    if grep -q "does not belong to this view" "$WORK/app.log"; then
+        fail "Qt was handed an editor that the tape had closed"
+    fi
+    ok "no edit was ended twice"
     keys ctrl+q
     wait_for_exit "Ctrl+Q"
     check_file right
