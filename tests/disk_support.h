@@ -35,9 +35,16 @@ class AsOrdinaryUser {
     bool switched_ = false;
 };
 
-// A tmpfs of the given size (as mount takes it: "64k") on an existing folder. It is mounted in a
-// mount namespace of the test's own, so nothing stays mounted should the test die. Mounted() is
-// false where this machine allows neither.
+// Once per test process; the test's own mounts then stay out of the machine's view, and nothing
+// stays mounted should the test die.
+inline bool PrivateMounts() {
+    static const bool done = ::unshare(CLONE_NEWNS) == 0 &&
+                             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return done;
+}
+
+// A tmpfs of the given size (as mount takes it: "64k") on an existing folder, in the test's own
+// mount namespace. Mounted() is false where this machine allows neither.
 class SmallDisk {
   public:
     SmallDisk(std::string path, const std::string& size) : path_(std::move(path)) {
@@ -68,14 +75,28 @@ class SmallDisk {
     }
 
   private:
-    // Once per test process; the test's own mounts then stay out of the machine's view.
-    static bool PrivateMounts() {
-        static const bool done = ::unshare(CLONE_NEWNS) == 0 &&
-                                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        return done;
-    }
-
     std::string path_;
+    bool mounted_ = false;
+};
+
+// A file bind-mounted over another, as a container's volume is. Mounted() is false where this
+// machine does not allow it.
+class BindMount {
+  public:
+    BindMount(const std::string& from, std::string onto) : onto_(std::move(onto)) {
+        mounted_ =
+            PrivateMounts() && ::mount(from.c_str(), onto_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~BindMount() {
+        if (mounted_) ::umount2(onto_.c_str(), MNT_DETACH);
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+  private:
+    std::string onto_;
     bool mounted_ = false;
 };
 

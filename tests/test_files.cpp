@@ -1,8 +1,11 @@
 // Text files by line and the folders they live in.
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,10 +25,17 @@
 namespace {
 
 using testing_support::AsOrdinaryUser;
+using testing_support::BindMount;
 using testing_support::SmallDisk;
 
 std::string Q2S(const QString& s) {
     return s.toStdString();
+}
+
+std::string ReadBytesAt(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll().toStdString();
 }
 
 class FilesTest : public ::testing::Test {
@@ -40,11 +50,7 @@ class FilesTest : public ::testing::Test {
         f.write(bytes.data(), qint64(bytes.size()));
     }
 
-    std::string ReadBytes(const std::string& name) const {
-        QFile f(QString::fromStdString(Path(name)));
-        if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-        return f.readAll().toStdString();
-    }
+    std::string ReadBytes(const std::string& name) const { return ReadBytesAt(Path(name)); }
 
     // Saves the text as the program does: line by line, put in place on Close.
     void Save(const std::string& name, const std::string& text) const {
@@ -543,6 +549,336 @@ INSTANTIATE_TEST_SUITE_P(
                           "Too many levels of symbolic links"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// ---- links of other users, ACLs, attributes, mounts and files of the kernel ----
+
+// A user with no name, neither root nor the one the test acts as.
+constexpr uid_t kOtherUser = 4321;
+
+enum class Runner { Root, Nobody };
+enum class LinkOwner { Runner, Root, Other };
+enum class LinkTarget { OwnersFile, RootsFile, NewInOwnersFolder, NewInRootsFolder };
+
+struct LinkTrustCase {
+    Runner runner;
+    LinkOwner owner;
+    LinkTarget target;
+};
+
+std::string LinkTrustLabel(const LinkTrustCase& c) {
+    static const char* const runners[] = {"root", "nobody"};
+    static const char* const owners[] = {"own_link", "roots_link", "other_users_link"};
+    static const char* const targets[] = {"to_its_owners_file", "to_roots_file",
+                                          "dangling_into_its_owners_folder",
+                                          "dangling_into_roots_folder"};
+    return std::string(runners[int(c.runner)]) + "_" + owners[int(c.owner)] + "_" +
+           targets[int(c.target)];
+}
+
+class LinkTrust : public FilesTest, public ::testing::WithParamInterface<LinkTrustCase> {};
+
+// The rule of trust for links, read and saved: the running user's and root's links are
+// followed; another user's only to that user's own file, or for a new file, their own folder.
+// What a refused link leads to stays as it was, and so does the link.
+TEST_P(LinkTrust, AnotherUsersLinkLeadsOnlyToThatUsersOwnFiles) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links and files of other users need root to make";
+    const LinkTrustCase& c = GetParam();
+    const uid_t runner = c.runner == Runner::Root ? 0 : AsOrdinaryUser::kNobody;
+    const uid_t owner = c.owner == LinkOwner::Runner ? runner
+                        : c.owner == LinkOwner::Root ? 0
+                                                     : kOtherUser;
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0777), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("roots"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("owners"));
+    ASSERT_EQ(::chmod(Path("roots").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(Path("owners").c_str(), 0777), 0);
+    ASSERT_EQ(::chown(Path("owners").c_str(), owner, owner), 0);
+    WriteBytes("roots/file", "root's\n");
+    WriteBytes("owners/file", "owner's\n");
+    ASSERT_EQ(::chown(Path("owners/file").c_str(), owner, owner), 0);
+    // Writable by anyone: only the rule can keep a followed link from writing.
+    ASSERT_EQ(::chmod(Path("roots/file").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(Path("owners/file").c_str(), 0666), 0);
+    const char* const targets[] = {"owners/file", "roots/file", "owners/new", "roots/new"};
+    const std::string target = Path(targets[int(c.target)]);
+    ASSERT_EQ(::symlink(target.c_str(), Path("settings").c_str()), 0);
+    ASSERT_EQ(::lchown(Path("settings").c_str(), owner, owner), 0);
+    const bool toAFile = c.target == LinkTarget::OwnersFile || c.target == LinkTarget::RootsFile;
+    const bool ownersOwn =
+        c.target == LinkTarget::OwnersFile || c.target == LinkTarget::NewInOwnersFolder;
+    const bool followed = owner == runner || owner == 0 || ownersOwn;
+    const std::string oldBytes = toAFile ? ReadBytes(targets[int(c.target)]) : "";
+    const QStringList inRoots = Entries("roots");
+    const QStringList inOwners = Entries("owners");
+    const std::string refusal = Path("settings") + " is a link of the user ";
+
+    {
+        std::optional<AsOrdinaryUser> user;
+        if (c.runner == Runner::Nobody) user.emplace();
+        const tk::FolderItem settings = tk::GetFolderItem(Path("settings"));
+        EXPECT_EQ(settings.Exists(), toAFile || !followed);
+        if (toAFile) {
+            try {
+                EXPECT_EQ(settings.OpenAsTextFile()->ReadLine() + "\n", oldBytes);
+                EXPECT_TRUE(followed) << "read through a link that is not to be followed";
+            } catch (const tk::IOException& e) {
+                EXPECT_FALSE(followed) << e.what();
+                EXPECT_EQ(e.Path(), Path("settings"));
+                EXPECT_EQ(e.Reason().rfind(refusal, 0), 0u) << e.Reason();
+            }
+        }
+        try {
+            Save("settings", "new\n");
+            EXPECT_TRUE(followed) << "saved through a link that is not to be followed";
+        } catch (const tk::IOException& e) {
+            EXPECT_FALSE(followed) << e.what();
+            EXPECT_EQ(e.Path(), Path("settings"));
+            EXPECT_EQ(e.Reason().rfind(refusal, 0), 0u) << e.Reason();
+        }
+    }
+
+    struct stat link {};
+    ASSERT_EQ(::lstat(Path("settings").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(link.st_uid, owner);
+    char pointsTo[4096] = {};
+    EXPECT_EQ(std::string(pointsTo, size_t(std::max<ssize_t>(
+                                        0, ::readlink(Path("settings").c_str(), pointsTo, 4095)))),
+              target);
+    if (followed) {
+        EXPECT_EQ(ReadBytes(targets[int(c.target)]), "new\n");
+    } else {
+        if (toAFile) EXPECT_EQ(ReadBytes(targets[int(c.target)]), oldBytes);
+        EXPECT_EQ(Entries("roots"), inRoots);
+        EXPECT_EQ(Entries("owners"), inOwners);
+    }
+}
+
+std::vector<LinkTrustCase> LinkTrustCases() {
+    std::vector<LinkTrustCase> cases;
+    for (Runner runner : {Runner::Root, Runner::Nobody})
+        for (LinkOwner owner : {LinkOwner::Runner, LinkOwner::Root, LinkOwner::Other})
+            for (LinkTarget target : {LinkTarget::OwnersFile, LinkTarget::RootsFile,
+                                      LinkTarget::NewInOwnersFolder, LinkTarget::NewInRootsFolder})
+                // root's own links are the same case twice
+                if (!(runner == Runner::Root && owner == LinkOwner::Runner))
+                    cases.push_back({runner, owner, target});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkTrust, ::testing::ValuesIn(LinkTrustCases()),
+                         [](const auto& info) { return LinkTrustLabel(info.param); });
+
+// The rule holds for the folders above the file too: another user's link as a folder on the
+// way leads only into that user's own folder.
+TEST_F(FilesTest, AFolderOnTheWayThatIsAnotherUsersLinkLeadsOnlyIntoTheirFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links and files of other users need root to make";
+    for (const bool toTheirFolder : {true, false}) {
+        SCOPED_TRACE(toTheirFolder ? "to their folder" : "to root's folder");
+        QTemporaryDir dir;
+        const std::string folder = Q2S(dir.path()) + "/real";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        if (toTheirFolder) ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+        const std::string link = Q2S(dir.path()) + "/cfg";
+        ASSERT_EQ(::symlink("real", link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        const std::string file = link + "/settings";
+        try {
+            auto out = tk::GetFolderItem(file).CreateTextFile();
+            out->WriteLine("new");
+            out->Close();
+            EXPECT_TRUE(toTheirFolder) << "saved into root's folder";
+            EXPECT_EQ(ReadBytesAt(folder + "/settings"), "new\n");
+        } catch (const tk::IOException& e) {
+            EXPECT_FALSE(toTheirFolder) << e.what();
+            EXPECT_EQ(e.Path(), file);
+            EXPECT_EQ(e.Reason().rfind(link + " is a link of the user with id 4321 to a folder", 0),
+                      0u)
+                << e.Reason();
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/settings")));
+        }
+    }
+}
+
+std::string AclText(const std::string& path) {
+    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (!acl) return "<no ACL>";
+    char* text = ::acl_to_any_text(acl, nullptr, ',', 0);
+    std::string s = text ? text : "<no text>";
+    ::acl_free(text);
+    ::acl_free(acl);
+    return s;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[256] = {};
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "<none>" : std::string(value, size_t(n));
+}
+
+// A file of root:staff, mode 600, which the ACL also opens to nobody, and that holds a note of
+// its own: replaced, it must stay all of that, and the group must not gain the ACL's mask.
+TEST_F(FilesTest, AReplacedFileKeepsItsAclAndAttributes) {
+    WriteBytes("settings", "old\n");
+    const std::string path = Path("settings");
+    constexpr gid_t kStaff = 50;
+    if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 0, kStaff), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::---,m::rw-,o::---");
+    ASSERT_NE(acl, nullptr);
+    const int set = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
+    ::acl_free(acl);
+    if (set != 0) GTEST_SKIP() << "no ACLs on this file system";
+    if (::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(before.st_mode & 07777, 0660u) << "the mode shows the mask as the group's";
+    const std::string aclBefore = AclText(path);
+    ASSERT_NE(aclBefore.find("group::---"), std::string::npos) << aclBefore;
+
+    Save("settings", "new\n");
+
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_EQ(AclText(path), aclBefore);
+    EXPECT_EQ(Attribute(path, "user.note"), "kept");
+    EXPECT_EQ(Entries(), QStringList{"settings"});
+}
+
+// An attribute the running user may not give a new file (security.* needs root to set) cannot
+// go to a replacement: the file is written in place and keeps it.
+TEST_F(FilesTest, AFileWhoseAttributesCannotBeCopiedIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "an attribute only root may set needs root to make";
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0777), 0);
+    WriteBytes("settings", "old\n");
+    const std::string path = Path("settings");
+    ASSERT_EQ(::chown(path.c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    if (::setxattr(path.c_str(), "security.sumdesk-test", "root's", 6, 0) != 0)
+        GTEST_SKIP() << "no security attributes on this file system";
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        AsOrdinaryUser user;
+        EXPECT_NO_THROW(Save("settings", "new\n"));
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Attribute(path, "security.sumdesk-test"), "root's");
+    EXPECT_EQ(Entries(), QStringList{"settings"});
+}
+
+// A settings file that is a mount point, as a container's volume often is, cannot be renamed
+// over: it is written in place.
+TEST_F(FilesTest, AFileThatIsAMountPointIsWrittenInPlace) {
+    WriteBytes("settings", "old\n");
+    WriteBytes("volume", "old\n");
+    BindMount bind(Path("volume"), Path("settings"));
+    if (!bind.Mounted()) GTEST_SKIP() << "this machine cannot mount a file";
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("volume").c_str(), &before), 0);
+
+    EXPECT_NO_THROW(Save("settings", "new\n"));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("volume").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+    EXPECT_EQ(ReadBytes("volume"), "new\n");
+    EXPECT_EQ(Entries(), (QStringList{"settings", "volume"}));
+}
+
+// A link into /proc names a regular file whose writes act at once: nothing is written there,
+// and the save says why; nor are such files read, where a read may wait for ever.
+TEST_F(FilesTest, FilesOfTheKernelAreNeitherWrittenNorRead) {
+    const std::string name = ReadBytesAt("/proc/self/comm");
+    ASSERT_EQ(::symlink("/proc/self/comm", Path("settings").c_str()), 0);
+    try {
+        Save("settings", "# sumDesk's preferences version\n3.0\n");
+        ADD_FAILURE() << "saved";
+    } catch (const tk::IOException& e) {
+        EXPECT_EQ(e.Path(), Path("settings"));
+        EXPECT_NE(e.Reason().find("kernel's own"), std::string::npos) << e.Reason();
+    }
+    EXPECT_EQ(ReadBytesAt("/proc/self/comm"), name);
+
+    ASSERT_EQ(::symlink("/proc/self/status", Path("status").c_str()), 0);
+    try {
+        tk::GetFolderItem(Path("status")).OpenAsTextFile();
+        ADD_FAILURE() << "read";
+    } catch (const tk::IOException& e) {
+        EXPECT_NE(e.Reason().find("kernel's own"), std::string::npos) << e.Reason();
+    }
+}
+
+// The user's own read-only file is not replaced, even where its folder would let it be; root
+// may write any file, as ever.
+TEST_F(FilesTest, AReadOnlyFileIsNotReplacedButByRoot) {
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0777), 0);
+    WriteBytes("settings", "old\n");
+    if (::geteuid() == 0)
+        ASSERT_EQ(
+            ::chown(Path("settings").c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    ASSERT_EQ(::chmod(Path("settings").c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("settings").c_str(), &before), 0);
+    {
+        AsOrdinaryUser user;
+        try {
+            Save("settings", "new\n");
+            ADD_FAILURE() << "replaced";
+        } catch (const tk::IOException& e) {
+            EXPECT_EQ(e.Path(), Path("settings"));
+            EXPECT_EQ(e.Reason(), "Permission denied");
+        }
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("settings").c_str(), &after), 0);
+    EXPECT_EQ(ReadBytes("settings"), "old\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(), QStringList{"settings"});
+
+    if (::geteuid() != 0) return;
+    EXPECT_NO_THROW(Save("settings", "by root\n"));
+    EXPECT_EQ(ReadBytes("settings"), "by root\n");
+    ASSERT_EQ(::stat(Path("settings").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+}
+
+// The clean-up takes only names the writer makes, and only the running user's files.
+TEST_F(FilesTest, TheCleanUpTakesOnlyTheWritersOwnLeftovers) {
+    const std::vector<std::string> kept = {"settings.tmp-v1.bak",  "settings.tmp-ab.c-d",
+                                           "settings.tmp-abc_de",  "settings.tmp-Ab12C",
+                                           "settings.tmp-Ab12Cde", "settings.tmp-Ab12C\xc3\xa9"};
+    WriteBytes("settings", "old\n");
+    for (const std::string& name : kept) WriteBytes(name, "the user's\n");
+    WriteBytes("settings.tmp-Ab12Cd", "left over\n");
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        WriteBytes("settings.tmp-Other1", "another user's\n");
+        ASSERT_EQ(::chown(Path("settings.tmp-Other1").c_str(), kOtherUser, kOtherUser), 0);
+    }
+
+    Save("settings", "new\n");
+
+    QStringList want = {"settings"};
+    for (const std::string& name : kept) want << QString::fromStdString(name);
+    if (asRoot) want << "settings.tmp-Other1";
+    want.sort();
+    QStringList got = Entries();
+    got.sort();
+    EXPECT_EQ(got, want);
+    for (const std::string& name : kept) EXPECT_EQ(ReadBytes(name), "the user's\n") << name;
+}
+
 TEST_F(FilesTest, PreferencesFollowTheConfigurationHome) {
     const char* home = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(home, nullptr);
@@ -592,10 +928,8 @@ TEST_F(FilesTest, ChildAndAbsolutePathCompose) {
         {tk::GetFolderItem(root).Child("sub").Child("b"), root + "/sub/b"},
         {tk::GetFolderItem(root), root + "/"},
         {tk::GetFolderItem(root + "/missing/"), root + "/missing/"},
-        {tk::GetFolderItem(root).Child("x").Parent(), root + "/"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.item.AbsolutePath(), c.absolute);
-    EXPECT_EQ(tk::GetFolderItem(root).Child("a.txt").Name(), "a.txt");
 }
 
 TEST_F(FilesTest, CreateAsFolderMakesEveryMissingLevel) {

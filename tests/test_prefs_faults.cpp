@@ -2,7 +2,9 @@
 // program never hangs on its settings file, never replaces what it could not read, never
 // fails silently, and keeps the window on a screen whatever the file says.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,9 @@ std::string Describe(const std::string& path) {
     std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
     if (S_ISFIFO(st.st_mode)) return std::string("pipe ") + mode;
     if (S_ISDIR(st.st_mode)) return std::string("folder ") + mode;
-    if (S_ISREG(st.st_mode)) return std::string("file ") + mode + " " + ReadBytes(path);
+    if (S_ISREG(st.st_mode))
+        return std::string("file ") + mode + " " + ReadBytes(path) + " (inode " +
+               std::to_string(st.st_ino) + ")";
     return "other";
 }
 
@@ -269,6 +274,14 @@ std::vector<SaveFailureCase> SaveFailureCases() {
              return ::chmod(t.Path().c_str(), 0444) == 0 && ::chmod(t.Folder().c_str(), 0555) == 0;
          },
          "Permission denied"},
+        // The user's own file: its folder would let it be replaced; the file itself says no.
+        {"read_only_file_in_a_writable_folder",
+         [](PrefsFaults& t) {
+             const uid_t user = ::geteuid() == 0 ? AsOrdinaryUser::kNobody : ::geteuid();
+             return ::chown(t.Path().c_str(), user, user) == 0 &&
+                    ::chmod(t.Path().c_str(), 0444) == 0;
+         },
+         "Permission denied"},
         {"folder_in_the_files_place",
          [](PrefsFaults& t) {
              ::unlink(t.Path().c_str());
@@ -386,6 +399,7 @@ TEST_F(PrefsFaults, TemporaryFilesOfInterruptedSavesGoAtTheNextSave) {
     ASSERT_TRUE(WriteBytes(Path(), kGood));
     ASSERT_TRUE(WriteBytes(Path() + ".tmp-Ab12Cd", kGood));
     ASSERT_TRUE(WriteBytes(Path() + ".backup", "mine\n"));
+    ASSERT_TRUE(WriteBytes(Path() + ".tmp-v1.bak", "mine too\n"));
     ASSERT_TRUE(WriteBytes(Path() + ".tmp-Busy00", "being written\n"));
     const int busy = ::open((Path() + ".tmp-Busy00").c_str(), O_RDONLY);
     ASSERT_GE(busy, 0);
@@ -395,10 +409,11 @@ TEST_F(PrefsFaults, TemporaryFilesOfInterruptedSavesGoAtTheNextSave) {
     EXPECT_EQ(QuitFromTheLoop(), 0);
     ::close(busy);
 
-    EXPECT_EQ(
-        QDir(home_.path()).entryList(QDir::Files | QDir::Hidden),
-        (QStringList{"sumDesk3.prefs", "sumDesk3.prefs.backup", "sumDesk3.prefs.tmp-Busy00"}));
+    EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"sumDesk3.prefs", "sumDesk3.prefs.backup", "sumDesk3.prefs.tmp-Busy00",
+                           "sumDesk3.prefs.tmp-v1.bak"}));
     EXPECT_EQ(ReadBytes(Path() + ".backup"), "mine\n");
+    EXPECT_EQ(ReadBytes(Path() + ".tmp-v1.bak"), "mine too\n");
 }
 
 // The settings path may be a link the user made: it stays, and the file it names gets the
@@ -472,6 +487,301 @@ TEST_F(PrefsFaults, ASaveByRootLeavesTheUsersFileTheUsers) {
     EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
     EXPECT_EQ(a.totale, "saved by root");
 }
+
+// ---- another user's links, with root running on that user's settings folder ----
+
+// A sudo that keeps HOME: root runs on the settings folder of nobody, who may have made links in
+// it, and may turn them at any time.
+struct LinksOfAnotherUserCase {
+    const char* label;
+    // Makes the settings path or its folder another user's link; returns the link.
+    std::function<std::string(PrefsFaults& t, const std::string& roots)> make;
+    bool refusedAtStart;
+    // Turns the link after start-up; may be empty.
+    std::function<void(const std::string& link, const std::string& roots)> turn;
+    int exitCode;
+};
+
+// A link made by nobody, as nobody would make it.
+void UsersLink(const std::string& target, const std::string& link) {
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+}
+
+class LinksOfAnotherUser : public PrefsFaults,
+                           public ::testing::WithParamInterface<LinksOfAnotherUserCase> {};
+
+TEST_P(LinksOfAnotherUser, NeverLeadRootOutOfThatUsersFiles) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    const LinksOfAnotherUserCase& c = GetParam();
+    ASSERT_EQ(::chown(Folder().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+    // root's own folder, with a secret and root's own settings.
+    QTemporaryDir rootsDir;
+    const std::string roots = rootsDir.path().toStdString();
+    ASSERT_TRUE(WriteBytes(roots + "/secret", "root's secret\n"));
+    ASSERT_EQ(::chmod((roots + "/secret").c_str(), 0600), 0);
+    ASSERT_TRUE(WriteBytes(roots + "/sumDesk3.prefs", kGood));
+    const std::string link = c.make(*this, roots);
+    const std::string rootsBefore =
+        Describe(roots + "/secret") + Describe(roots + "/sumDesk3.prefs");
+
+    App& a = App::Instance();
+    a.loadPrefs();
+    if (c.refusedAtStart) {
+        ASSERT_EQ(ReportedErrors().size(), 1u);
+        const std::string& report = ReportedErrors()[0];
+        EXPECT_NE(report.find("could not be read"), std::string::npos) << report;
+        EXPECT_NE(report.find(link + " is a link of the user nobody"), std::string::npos) << report;
+        EXPECT_EQ(a.totale, "Tot.");
+    } else {
+        EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+        EXPECT_EQ(a.totale, "Total");
+    }
+    if (c.turn) c.turn(link, roots);
+    const std::string linkBefore = Describe(link);
+    a.totale = "root's changes";
+    EXPECT_EQ(QuitFromTheLoop(), c.exitCode);
+
+    EXPECT_EQ(Describe(link), linkBefore);
+    EXPECT_EQ(Describe(roots + "/secret") + Describe(roots + "/sumDesk3.prefs"), rootsBefore);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(roots + "/ld.so.preload")));
+    if (c.exitCode != 0) {
+        ASSERT_EQ(ReportedErrors().size(), 1u);
+        const std::string& report = ReportedErrors()[0];
+        EXPECT_NE(report.find("could not be saved"), std::string::npos) << report;
+        EXPECT_NE(report.find(link + " is a link of the user nobody"), std::string::npos) << report;
+    }
+}
+
+std::vector<LinksOfAnotherUserCase> LinksOfAnotherUserCases() {
+    return {
+        {"to_roots_file",
+         [](PrefsFaults& t, const std::string& roots) {
+             UsersLink(roots + "/secret", t.Path());
+             return t.Path();
+         },
+         true, nullptr, 0},
+        // The name is the user's to choose: /etc/ld.so.preload would load their library as root.
+        {"dangling_into_roots_folder",
+         [](PrefsFaults& t, const std::string& roots) {
+             UsersLink(roots + "/ld.so.preload", t.Path());
+             return t.Path();
+         },
+         true, nullptr, 0},
+        {"folder_above_is_their_link_to_roots_folder",
+         [](PrefsFaults& t, const std::string& roots) {
+             const std::string link = t.Folder() + "/cfg";
+             UsersLink(roots, link);
+             qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(link));
+             return link;
+         },
+         true, nullptr, 0},
+        // Read through while it led to their own file, turned to root's before the save.
+        {"turned_to_roots_file_after_start_up",
+         [](PrefsFaults& t, const std::string&) {
+             const std::string own = t.Folder() + "/own.prefs";
+             EXPECT_TRUE(WriteBytes(own, kGood));
+             EXPECT_EQ(::chown(own.c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+             UsersLink(own, t.Path());
+             return t.Path();
+         },
+         false,
+         [](const std::string& link, const std::string& roots) {
+             ASSERT_EQ(::unlink(link.c_str()), 0);
+             UsersLink(roots + "/secret", link);
+         },
+         1},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinksOfAnotherUser, ::testing::ValuesIn(LinksOfAnotherUserCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The user's link to their own file is read and saved as ever, and the file stays theirs.
+TEST_F(PrefsFaults, RootSavesThroughAUsersLinkToTheirOwnFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    const std::string own = Folder() + "/own.prefs";
+    ASSERT_TRUE(WriteBytes(own, kGood));
+    ASSERT_EQ(::chown(own.c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    UsersLink("own.prefs", Path());
+    App& a = App::Instance();
+    a.loadPrefs();
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_EQ(a.totale, "Total");
+    a.totale = "saved by root";
+    EXPECT_EQ(QuitFromTheLoop(), 0);
+    EXPECT_NE(ReadBytes(own).find("\tsaved by root\t"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, AsOrdinaryUser::kNobody);
+    EXPECT_EQ(Describe(Path()), "link to own.prefs");
+}
+
+// ---- the file read is the file written ----
+
+// Sets a variable to exact bytes for one test, and puts it back.
+class EnvironmentBytes {
+  public:
+    EnvironmentBytes(const char* name, const std::string& bytes) : name_(name) {
+        if (const char* was = std::getenv(name)) saved_ = std::string(was);
+        ::setenv(name, bytes.c_str(), 1);
+    }
+    ~EnvironmentBytes() {
+        if (saved_)
+            ::setenv(name_, saved_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    EnvironmentBytes(const EnvironmentBytes&) = delete;
+    EnvironmentBytes& operator=(const EnvironmentBytes&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// Names in a folder as bytes, which QDir would decode.
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+std::string RawBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "<unreadable>";
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+    ::close(fd);
+    return bytes;
+}
+
+// Empties a folder whose names QTemporaryDir could not decode to remove.
+class EmptiedAtEnd {
+  public:
+    explicit EmptiedAtEnd(std::string folder) : folder_(std::move(folder)) {}
+    ~EmptiedAtEnd() {
+        ::nftw(
+            folder_.c_str(),
+            [](const char* path, const struct stat*, int, struct FTW* at) {
+                if (at->level > 0) ::remove(path);
+                return 0;
+            },
+            16, FTW_DEPTH | FTW_PHYS);
+    }
+    EmptiedAtEnd(const EmptiedAtEnd&) = delete;
+    EmptiedAtEnd& operator=(const EmptiedAtEnd&) = delete;
+
+  private:
+    std::string folder_;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct ReadIsWrittenCase {
+    const char* label;
+    const char* xdgConfigHome;  // under the test folder; nullptr: unset
+    const char* home;           // under the test folder
+    const char* settings;       // where the file is read and written, under the test folder
+    bool fileThere;
+    std::vector<const char*> madeFolders;  // made by the save, mode 0700
+};
+
+class ReadIsWritten : public PrefsFaults,
+                      public ::testing::WithParamInterface<ReadIsWrittenCase> {};
+
+TEST_P(ReadIsWritten, TheFileReadAtStartIsTheFileWrittenAtQuit) {
+    const ReadIsWrittenCase& c = GetParam();
+    const std::string root = Folder();
+    const EmptiedAtEnd emptied(root);
+    // x/link/.. is real/, not x/: the system takes ".." after the link.
+    ASSERT_EQ(::mkdir((root + "/x").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/real").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/real/inner").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((root + "/real/inner").c_str(), (root + "/x/link").c_str()), 0);
+    ASSERT_EQ(::mkdir((root + "/cfg\xff").c_str(), 0755), 0);
+    if (c.fileThere) {
+        ASSERT_TRUE(WriteBytes(root + "/real/sumDesk3.prefs", kGood));
+        const int fd = ::open((root + "/cfg\xff/sumDesk3.prefs").c_str(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, kGood.data(), kGood.size()), ssize_t(kGood.size()));
+        ::close(fd);
+    }
+    const std::set<std::string> before = Names(root);
+    EnvironmentBytes home("HOME", root + "/" + c.home);
+    std::optional<EnvironmentBytes> config;
+    if (c.xdgConfigHome)
+        config.emplace("XDG_CONFIG_HOME", root + "/" + c.xdgConfigHome);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+
+    App& a = App::Instance();
+    a.loadPrefs();
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+    EXPECT_EQ(a.totale, c.fileThere ? "Total" : "Tot.");
+    a.totale = "written back";
+    const int code = QuitFromTheLoop();
+    config.reset();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+    const std::string written = RawBytes(root + "/" + c.settings);
+    EXPECT_NE(written.find("\twritten back\t"), std::string::npos) << written;
+    for (const char* folder : c.madeFolders)
+        EXPECT_EQ(ModeOf(root + "/" + folder), 0700u) << folder;
+    // Nothing else was made: no folder of a cleaned or decoded name.
+    std::set<std::string> after = Names(root);
+    for (const char* folder : c.madeFolders) {
+        const std::string top = std::string(folder).substr(0, std::string(folder).find('/'));
+        after.erase(top);
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(root + "/x/sumDesk3.prefs")));
+
+    // And the next start reads what was written.
+    ResetRecord();
+    CloseAllWindows();
+    EnvironmentBytes homeAgain("HOME", root + "/" + c.home);
+    std::optional<EnvironmentBytes> configAgain;
+    if (c.xdgConfigHome)
+        configAgain.emplace("XDG_CONFIG_HOME", root + "/" + c.xdgConfigHome);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    a.loadPrefs();
+    EXPECT_EQ(a.totale, "written back");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadIsWritten,
+    ::testing::Values(
+        ReadIsWrittenCase{
+            "dot_dot_after_a_link", "x/link/..", "home", "real/sumDesk3.prefs", true, {}},
+        ReadIsWrittenCase{
+            "a_byte_that_is_not_utf8", "cfg\xff", "home", "cfg\xff/sumDesk3.prefs", true, {}},
+        ReadIsWrittenCase{"missing_folders_made_0700",
+                          "new\xff/cfg",
+                          "home",
+                          "new\xff/cfg/sumDesk3.prefs",
+                          false,
+                          {"new\xff", "new\xff/cfg"}},
+        ReadIsWrittenCase{"home_not_utf8_and_no_xdg_config_home",
+                          nullptr,
+                          "h\xff",
+                          "h\xff/.config/sumDesk3.prefs",
+                          false,
+                          {"h\xff", "h\xff/.config"}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // ---- the window record ----
 

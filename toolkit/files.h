@@ -40,12 +40,11 @@ class TextInputStream {
 
 // Collects the lines and puts the whole file in place on Close, through a temporary file
 // beside it, so an interrupted or failed write leaves the earlier file whole and saves at the
-// same moment never fail each other. The new file keeps the old one's owner, group and mode.
-// Where replacing would lose something or cannot be done (the folder refuses a new file, the
-// file has other names, a new file cannot be given its owner) Close writes the file in place,
-// after making room for the new text: a full disk leaves it as it was, and only an
-// interruption during that write can leave it part old, part new.
-// Dropped without Close: nothing changes.
+// same moment never fail each other. The new file keeps what the old one is besides its text:
+// owner, group, mode, ACL, extended attributes and other names; where replacing would lose one
+// of them or cannot be done, Close writes the file in place, after making room for the new
+// text (a full disk leaves it as it was; only an interruption during that write can leave it
+// part old, part new). Dropped without Close: nothing changes.
 class TextOutputStream {
   public:
     virtual ~TextOutputStream();
@@ -62,25 +61,29 @@ class FolderItem {
 
     // The item of that name in this folder, whether or not it exists.
     FolderItem Child(const std::string& name) const;
-    FolderItem Parent() const;
-    // Links are followed: a link to a missing item does not exist.
+    // Links are followed as reading and writing follow them: a link to a missing item does not
+    // exist; one that is not followed stands for something that is there.
     bool Exists() const;
     bool IsFolder() const;
-    // The full path; a folder's ends with "/".
+    // The path as given, made absolute, never cleaned as text; a folder's ends with "/".
     std::string AbsolutePath() const;
-    std::string Name() const;
+
+    // Paths are followed one step at a time, and every link on the way is followed only where
+    // it belongs to the running user or root, or leads to its owner's own file or folder.
 
     // Reads the whole file without ever waiting: only a regular file (links followed) is read.
     // Throws IOException when it cannot be opened or read, is longer than kMaxTextFileBytes,
-    // or is something else (a folder, a pipe, a device).
+    // or is something else (a folder, a pipe, a device, a file of the kernel's own).
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;
-    // Creates or replaces the file when the stream is closed; only ever a regular file. Links
-    // are followed and kept; a link to nothing gets the file it names made, where that file's
-    // folder exists. Throws IOException naming this path at once when something other than a
-    // regular file stands at the end of the path or the folder is missing. A temporary file
-    // left beside it by an interrupted earlier write is removed on Close.
+    // Creates or replaces the file when the stream is closed; only ever a regular file, and
+    // only one the running user may write. Links are followed and kept; a link to nothing gets
+    // the file it names made, where that file's folder exists. Throws IOException naming this
+    // path at once when the file may not be written, something other than a regular file
+    // stands at the end of the path, or the folder is missing. A temporary file of the
+    // writer's own left beside it by an interrupted earlier write is removed on Close.
     std::unique_ptr<TextOutputStream> CreateTextFile() const;
-    // Creates the folder and any missing folders above it. Throws IOException on failure.
+    // Creates the folder and any missing folders above it, mode 0700 as the XDG rules ask.
+    // Throws IOException on failure.
     void CreateAsFolder() const;
 
   private:
