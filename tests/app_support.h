@@ -2,6 +2,9 @@
 // Shared by the tests that need the program's settings record, preferences file or calculator
 // window in a known state.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -30,23 +33,29 @@ inline int64_t DefaultLeft() {
     return int64_t(std::trunc(double(tk::Screen(0).Width()) / 2.0 - 445.0));
 }
 
+// Paths are taken as bytes, as the program takes them: a name that is not UTF-8 stays itself.
 // False when the file cannot be written whole.
-inline bool WriteBytes(const QString& path, const std::string& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-}
 inline bool WriteBytes(const std::string& path, const std::string& bytes) {
-    return WriteBytes(QString::fromStdString(path), bytes);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool whole = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && whole;
+}
+inline bool WriteBytes(const QString& path, const std::string& bytes) {
+    return WriteBytes(QFile::encodeName(path).toStdString(), bytes);
 }
 
-inline std::string ReadBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll().toStdString();
-}
 inline std::string ReadBytes(const std::string& path) {
-    return ReadBytes(QString::fromStdString(path));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "<unreadable>";
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+    ::close(fd);
+    return bytes;
+}
+inline std::string ReadBytes(const QString& path) {
+    return ReadBytes(QFile::encodeName(path).toStdString());
 }
 
 inline void ResetRecord() {

@@ -620,23 +620,25 @@ TEST_F(PrefsFaults, RootSavesThroughAUsersLinkToTheirOwnFile) {
 
 // ---- the file read is the file written ----
 
-// Sets a variable to exact bytes for one test, and puts it back.
+// Sets a variable to exact bytes, or unsets it, for one test, and puts it back.
 class EnvironmentBytes {
   public:
-    EnvironmentBytes(const char* name, const std::string& bytes) : name_(name) {
+    EnvironmentBytes(const char* name, const std::optional<std::string>& bytes) : name_(name) {
         if (const char* was = std::getenv(name)) saved_ = std::string(was);
-        ::setenv(name, bytes.c_str(), 1);
+        Set(bytes);
     }
-    ~EnvironmentBytes() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
+    ~EnvironmentBytes() { Set(saved_); }
     EnvironmentBytes(const EnvironmentBytes&) = delete;
     EnvironmentBytes& operator=(const EnvironmentBytes&) = delete;
 
   private:
+    void Set(const std::optional<std::string>& bytes) {
+        if (bytes)
+            ::setenv(name_, bytes->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
     const char* name_;
     std::optional<std::string> saved_;
 };
@@ -651,16 +653,6 @@ std::set<std::string> Names(const std::string& folder) {
         ::closedir(dir);
     }
     return names;
-}
-
-std::string RawBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "<unreadable>";
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
-    ::close(fd);
-    return bytes;
 }
 
 // Empties a folder whose names QTemporaryDir could not decode to remove.
@@ -712,19 +704,13 @@ TEST_P(ReadIsWritten, TheFileReadAtStartIsTheFileWrittenAtQuit) {
     ASSERT_EQ(::mkdir((root + "/cfg\xff").c_str(), 0755), 0);
     if (c.fileThere) {
         ASSERT_TRUE(WriteBytes(root + "/real/sumDesk3.prefs", kGood));
-        const int fd = ::open((root + "/cfg\xff/sumDesk3.prefs").c_str(),
-                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, kGood.data(), kGood.size()), ssize_t(kGood.size()));
-        ::close(fd);
+        ASSERT_TRUE(WriteBytes(root + "/cfg\xff/sumDesk3.prefs", kGood));
     }
     const std::set<std::string> before = Names(root);
-    EnvironmentBytes home("HOME", root + "/" + c.home);
-    std::optional<EnvironmentBytes> config;
-    if (c.xdgConfigHome)
-        config.emplace("XDG_CONFIG_HOME", root + "/" + c.xdgConfigHome);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    const EnvironmentBytes home("HOME", root + "/" + c.home);
+    const EnvironmentBytes config(
+        "XDG_CONFIG_HOME",
+        c.xdgConfigHome ? std::optional<std::string>(root + "/" + c.xdgConfigHome) : std::nullopt);
 
     App& a = App::Instance();
     a.loadPrefs();
@@ -732,11 +718,10 @@ TEST_P(ReadIsWritten, TheFileReadAtStartIsTheFileWrittenAtQuit) {
     EXPECT_EQ(a.totale, c.fileThere ? "Total" : "Tot.");
     a.totale = "written back";
     const int code = QuitFromTheLoop();
-    config.reset();
 
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
-    const std::string written = RawBytes(root + "/" + c.settings);
+    const std::string written = ReadBytes(root + "/" + c.settings);
     EXPECT_NE(written.find("\twritten back\t"), std::string::npos) << written;
     for (const char* folder : c.madeFolders)
         EXPECT_EQ(ModeOf(root + "/" + folder), 0700u) << folder;
@@ -752,12 +737,6 @@ TEST_P(ReadIsWritten, TheFileReadAtStartIsTheFileWrittenAtQuit) {
     // And the next start reads what was written.
     ResetRecord();
     CloseAllWindows();
-    EnvironmentBytes homeAgain("HOME", root + "/" + c.home);
-    std::optional<EnvironmentBytes> configAgain;
-    if (c.xdgConfigHome)
-        configAgain.emplace("XDG_CONFIG_HOME", root + "/" + c.xdgConfigHome);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
     a.loadPrefs();
     EXPECT_EQ(a.totale, "written back");
 }

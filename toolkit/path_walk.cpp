@@ -42,6 +42,13 @@ Descriptor OpenStep(int folder, const std::string& name, int extra = 0) {
     return Descriptor(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC | extra));
 }
 
+// The folder a walk starts from: "/" or the current folder.
+Descriptor OpenStart(const std::string& where, const std::string& shownPath) {
+    Descriptor folder = OpenStep(AT_FDCWD, where, O_DIRECTORY);
+    if (!folder.valid()) throw SystemFileError(shownPath, errno);
+    return folder;
+}
+
 std::string ReadLink(int link, const std::string& shownPath) {
     std::string target(256, '\0');
     for (;;) {
@@ -128,10 +135,8 @@ bool OfTheKernel(int fd) {
 
 WalkedPath WalkPath(const std::string& path, const std::string& shownPath, MissingFolders missing) {
     if (path.empty()) throw SystemFileError(shownPath, ENOENT);
-    const bool absolute = path[0] == '/';
-    Descriptor folder = OpenStep(AT_FDCWD, absolute ? "/" : ".", O_DIRECTORY);
-    if (!folder.valid()) throw SystemFileError(shownPath, errno);
-    std::string folderText = absolute ? "/" : ".";  // for messages only
+    std::string folderText = path[0] == '/' ? "/" : ".";  // for messages only
+    Descriptor folder = OpenStart(folderText, shownPath);
     // A trailing "/" asks for a folder, as it does of the system.
     const bool folderAsked = path.back() == '/' || missing == MissingFolders::Create;
 
@@ -173,9 +178,8 @@ WalkedPath WalkPath(const std::string& path, const std::string& shownPath, Missi
             if (target.empty()) throw SystemFileError(shownPath, ENOENT);
             if (!Trusted(st.st_uid)) untrusted.push_back({steps.size(), st.st_uid, stepText});
             if (target[0] == '/') {
-                folder = OpenStep(AT_FDCWD, "/", O_DIRECTORY);
-                if (!folder.valid()) throw SystemFileError(shownPath, errno);
                 folderText = "/";
+                folder = OpenStart(folderText, shownPath);
             }
             const std::deque<std::string> more = Steps(target);
             steps.insert(steps.begin(), more.begin(), more.end());
@@ -207,14 +211,18 @@ OpenedPath OpenWalkedFile(const std::string& path, const std::string& shownPath,
         if (!S_ISREG(w.st.st_mode)) throw IOException(shownPath, NotRegular(w.st.st_mode));
         // Opened by its name again, which must still be that file: a link or anything else
         // put there meanwhile is not opened, and the walk is made again.
-        opened.file = Descriptor(::openat(w.folder.get(), w.name.c_str(),
-                                          flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!opened.file.valid() && errno != ELOOP && errno != ENOENT)
-            throw SystemFileError(shownPath, errno);
+        Descriptor file(::openat(w.folder.get(), w.name.c_str(),
+                                 flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
-        if (opened.file.valid() && ::fstat(opened.file.get(), &st) != 0)
+        if (file.valid()) {
+            if (::fstat(file.get(), &st) != 0) throw SystemFileError(shownPath, errno);
+            if (SameFile(st, w.st)) {
+                opened.file = std::move(file);
+                return opened;
+            }
+        } else if (errno != ELOOP && errno != ENOENT) {
             throw SystemFileError(shownPath, errno);
-        if (opened.file.valid() && SameFile(st, w.st)) return opened;
+        }
         if (attempt + 1 == kAttempts) throw SystemFileError(shownPath, EAGAIN);
     }
 }
