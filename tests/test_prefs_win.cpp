@@ -12,7 +12,9 @@
 #include <QTest>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <typeinfo>
+#include <vector>
 
 #include "app/app.h"
 #include "dialogs/prefs_win.h"
@@ -21,6 +23,7 @@
 #include "toolkit/application.h"
 #include "toolkit/menu.h"
 #include "toolkit/qt_support.h"
+#include "window_system.h"
 
 namespace {
 
@@ -381,5 +384,90 @@ TEST_F(PrefsWindowTest, TypingStopsAt24CharactersButALongerRecordTextIsKept) {
     EXPECT_EQ(App::Instance().descrizione, longText);
     EXPECT_EQ(App::Instance().totale, std::string(24, 'x'));
 }
+
+// Keys typed into the decimals list while the program is busy act as the same keys typed one by
+// one: the keys after the one that opens the list are the list's, so the Return or Esc that
+// closes it does not also press OK or Cancel.
+struct ListKeys {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    bool stillOpen;
+    int64_t listIndex;  // the pop-up's row while the window is open
+    Record record;      // the record after the keys
+};
+void PrintTo(const ListKeys& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QString TextOf(Qt::Key key) {
+    switch (key) {
+        case Qt::Key_Space:
+            return QStringLiteral(" ");
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return QStringLiteral("\r");
+        case Qt::Key_Escape:
+            return QStringLiteral("\x1b");
+        default:
+            return QString();
+    }
+}
+
+class KeysTypedIntoTheList
+    : public PrefsWindowTest,
+      public ::testing::WithParamInterface<std::tuple<ListKeys, bool /* burst */>> {};
+
+TEST_P(KeysTypedIntoTheList, ActAsTypedOneByOne) {
+    const auto& [c, burst] = GetParam();
+    prefsWin* w = ChoosePreferences();
+    ASSERT_NE(w, nullptr);
+    QMainWindow* native = tk::NativeWindowOf(*w);
+    QApplication::setActiveWindow(native);
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), tk::WidgetOf(*w->PopupMenu1()))
+        << "the focus starts on the decimals";
+    testing_support::WindowSystem keyboard(native->windowHandle());
+
+    for (Qt::Key key : c.keys) {
+        keyboard.Type(key, TextOf(key), burst ? 0 : 150);
+        if (!burst) Settle();
+    }
+    Settle();
+
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is closed";
+    EXPECT_EQ(Take(), c.record);
+    ASSERT_EQ(OpenWindow() != nullptr, c.stillOpen);
+    if (c.stillOpen) EXPECT_EQ(w->PopupMenu1()->ListIndex(), c.listIndex);
+}
+
+const Record kChoseTwo{2, "-#.00", "Description", "Value", "Tot.", "no"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysTypedIntoTheList,
+    ::testing::Combine(
+        ::testing::Values(
+            ListKeys{"SpaceDownReturn",
+                     {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return},
+                     true,
+                     2,
+                     Record{}},
+            ListKeys{
+                "SpaceDownEnter", {Qt::Key_Space, Qt::Key_Down, Qt::Key_Enter}, true, 2, Record{}},
+            ListKeys{"SpaceEsc", {Qt::Key_Space, Qt::Key_Escape}, true, 1, Record{}},
+            ListKeys{"SpaceDownReturnReturn",
+                     {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return},
+                     false,
+                     0,
+                     kChoseTwo},
+            ListKeys{"SpaceDownReturnEsc",
+                     {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape},
+                     false,
+                     0,
+                     Record{}}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_Burst" : "_OneByOne");
+    });
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
@@ -30,6 +29,7 @@
 #include "support.h"
 #include "toolkit/bevel_button.h"
 #include "toolkit/qt_support.h"
+#include "window_system.h"
 
 using testing_support::Click;
 using testing_support::ReportedErrors;
@@ -562,40 +562,6 @@ TEST_P(LongTape, EqualsShowsTheWholeTotalRowAndSelectsIt) {
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, LongTape, ::testing::Values(12, 24, 64));
 
-// Stands in for the window system. Typed keys wait in the event queue behind whatever is already
-// there; when its turn comes, each is built afresh in one place, stamped with the time it was
-// typed, and handed to the window, as Qt hands over the keys it reads from the X server. The
-// window gives it to whatever has the focus by then.
-class WindowSystem : public QObject {
-  public:
-    explicit WindowSystem(QWindow* window) : window_(window) {}
-
-    // A press and a release, typed gap milliseconds after the key before.
-    void Type(Qt::Key key, const QString& text, ulong gap) {
-        typedAt_ += gap;
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            auto* typed = new QKeyEvent(type, key, Qt::NoModifier, text);
-            typed->setTimestamp(typedAt_);
-            QCoreApplication::postEvent(this, typed);
-        }
-    }
-
-  protected:
-    bool event(QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return QObject::event(event);
-        const auto* typed = static_cast<const QKeyEvent*>(event);
-        QKeyEvent key(typed->type(), typed->key(), typed->modifiers(), typed->text());
-        key.setTimestamp(typed->timestamp());
-        QCoreApplication::sendEvent(window_, &key);
-        return true;
-    }
-
-  private:
-    QWindow* window_;
-    ulong typedAt_ = 1000;
-};
-
 // Keys typed while the program is busy come in a burst, in one millisecond; each goes to whatever
 // has the focus when its turn comes, so a burst must describe the tape as the same keys typed
 // slowly do.
@@ -615,7 +581,8 @@ class TypeAhead : public calculator_testing::Calculator,
         Messages().clear();
         previousHandler_ = qInstallMessageHandler(&TypeAhead::Keep);
         Calculator::SetUp();
-        keyboard_ = std::make_unique<WindowSystem>(tk::NativeWindowOf(*w)->windowHandle());
+        keyboard_ =
+            std::make_unique<testing_support::WindowSystem>(tk::NativeWindowOf(*w)->windowHandle());
     }
     void TearDown() override {
         keyboard_.reset();
@@ -645,7 +612,7 @@ class TypeAhead : public calculator_testing::Calculator,
     }
 
     static inline QtMessageHandler previousHandler_ = nullptr;
-    std::unique_ptr<WindowSystem> keyboard_;
+    std::unique_ptr<testing_support::WindowSystem> keyboard_;
 };
 
 // Each Return Return ends the edit and opens the same description again, its text selected, so

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 
 #include "toolkit/application.h"
@@ -190,11 +191,58 @@ class KeyRouter : public QObject {
     QPointer<QWidget> lastReceiver_;
 };
 
+// A key typed while a pop-up list is open belongs to the list. Typed ahead, before the list took
+// the keyboard, it comes to the window beneath; Qt passes it on to the list, but a list that
+// closes on the key's shortcut check (Return, Esc) lets the press itself go on to the window,
+// where it would also press the default or the cancel button. Such a press is the list's.
+class PopupKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (!receiver->isWindowType() || (type != QEvent::ShortcutOverride &&
+                                          type != QEvent::KeyPress && type != QEvent::KeyRelease))
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (type == QEvent::ShortcutOverride) {
+            const QWidget* popup = QApplication::activePopupWidget();
+            const bool forTheList = popup && popup->windowHandle() != receiver;
+            checked_ = forTheList ? receiver : nullptr;
+            checkedKey_ = {key->key(), key->modifiers(), key->timestamp()};
+            return false;
+        }
+        // A press follows its own check at once, with the same key and time.
+        const bool listsPress =
+            type == QEvent::KeyPress && checked_ == receiver &&
+            checkedKey_ == Typed{key->key(), key->modifiers(), key->timestamp()} &&
+            !QApplication::activePopupWidget();
+        checked_ = nullptr;
+        if (!listsPress) return false;
+        event->accept();
+        return true;
+    }
+
+  private:
+    struct Typed {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp = 0;
+        bool operator==(const Typed& o) const {
+            return key == o.key && modifiers == o.modifiers && timestamp == o.timestamp;
+        }
+    };
+    QPointer<QObject> checked_;
+    Typed checkedKey_;
+};
+
 void InstallWindowSupport() {
     static bool installed = false;
     if (installed || !qApp) return;
     installed = true;
     qApp->installEventFilter(new KeyRouter(qApp));
+    qApp->installEventFilter(new PopupKeys(qApp));
     // Closing a window never ends the program by itself; quitting is the toolkit's Quit.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

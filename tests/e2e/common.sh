@@ -159,7 +159,11 @@ keys() {
 # program is stopped while the whole burst is sent, with no pause between keys. xdotool has
 # synced with the X server when it returns, so every key is queued before the program goes on.
 burst() {
-    activate
+    burst_into "$WID" "$@"
+}
+burst_into() {  # window id, keys
+    activate "$1"
+    shift
     kill -STOP "$APP_PID"
     xdotool key --clearmodifiers --delay 0 "$@"
     kill -CONT "$APP_PID"

@@ -51,6 +51,27 @@ description() {  # y of the row
     keys Escape
 }
 
+prefs_up() { xdotool search --onlyvisible --name '^Untitled$' >/dev/null 2>&1; }
+
+# The keys have had their effect once a burst has been handled: a window they closed is gone
+# within a second.
+prefs_still_open() {  # what was typed
+    for _ in $(seq 10); do
+        prefs_up || fail "$1 closed the preferences window"
+        sleep 0.1
+    done
+    ok "$1: the preferences window stays open"
+}
+
+prefs_closed() {  # what was typed
+    for _ in $(seq 50); do
+        prefs_up || break
+        sleep 0.1
+    done
+    prefs_up && fail "$1: the preferences window is still open"
+    ok "$1 and closed the preferences window"
+}
+
 # ---- one pass: a first run, then runs from the file ----
 
 run_pass() {  # name
@@ -116,22 +137,35 @@ run_pass() {  # name
     wait_for_exit "SIGTERM"
     check_file right
 
-    say "[$name] preferences: four decimals, a total text, italic totals"
+    say "[$name] preferences: keys typed ahead into the decimals list"
     start_again
     keys ctrl+k
     local prefs_wid
     prefs_wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Untitled$' | head -n 1)
     [ -n "$prefs_wid" ] || fail "Ctrl+K showed no preferences window"
+    # Space opens the list, and the keys after it are the list's: the Esc or Return that closes
+    # it must not also press Cancel or OK.
+    burst_into "$prefs_wid" space Escape
+    prefs_still_open "Space Esc typed at once"
+    burst_into "$prefs_wid" space Down Return
+    prefs_still_open "Space Down Return typed at once"
+    xdotool key --clearmodifiers Return
+    prefs_closed "Return pressed OK"
+    keys 1 slash 3 equal
+    expect_eq "display after 1/3= with the two decimals chosen" "$(display_text 495)" "0.33"
+    keys ctrl+q
+    wait_for_exit "Ctrl+Q"
+    expect_eq "line 5 (decimals, italic flag)" "$(line 5 | tr '\t' '|')" "2|no"
+
+    say "[$name] preferences: four decimals, a total text, italic totals"
+    start_again
+    keys ctrl+k
+    prefs_wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Untitled$' | head -n 1)
+    [ -n "$prefs_wid" ] || fail "Ctrl+K showed no preferences window"
     activate "$prefs_wid"
     # The focus starts on the decimals; Tab walks the fields in their design order.
     xdotool key --clearmodifiers --delay 60 End Tab Tab Tab ctrl+a S u m Tab space Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Untitled$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name '^Untitled$' >/dev/null 2>&1 &&
-        fail "Return did not press OK"
-    ok "Return pressed OK and closed the preferences window"
+    prefs_closed "Return pressed OK"
     keys 1 slash 3 equal
     # The window opened in the right layout, its keypad group at 495.
     expect_eq "display after 1/3= with four decimals" "$(display_text 495)" "0.3333"
