@@ -44,6 +44,12 @@ std::string CannotReadMessage(const std::string& path, const std::string& reason
            "as it is, so the settings in it are not overwritten.";
 }
 
+std::string SavedButMessage(const std::string& path, const std::string& reason) {
+    return "The settings were saved to the file:\n" + path +
+           "\nbut the save did not end cleanly (" + reason +
+           ").\n\nThe changes made to the settings in this session are in that file.";
+}
+
 std::string CannotSaveMessage(const std::string& path, const std::string& reason) {
     return "The settings could not be saved to the file:\n" + path + "\n(" + reason +
            ")\n\nThe changes made to the settings in this session are lost.";
@@ -132,6 +138,8 @@ void App::savePrefs() {
         std::unique_ptr<tk::TextOutputStream> out = tk::GetFolderItem(path, 0).CreateTextFile();
         for (const std::string& line : lines) out->WriteLine(line);
         out->Close();
+    } catch (const tk::WrittenIOException& e) {
+        throw std::runtime_error(SavedButMessage(path, e.Reason()));
     } catch (const tk::IOException& e) {
         throw std::runtime_error(CannotSaveMessage(path, e.Reason()));
     }

@@ -2,6 +2,7 @@
 #include <acl/libacl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -260,10 +262,14 @@ std::string StepName(SaveStep step) {
             return "TemporaryLocked";
         case SaveStep::TemporaryNamed:
             return "TemporaryNamed";
+        case SaveStep::TemporaryOwned:
+            return "TemporaryOwned";
         case SaveStep::TemporaryWritten:
             return "TemporaryWritten";
         case SaveStep::Replaced:
             return "Replaced";
+        case SaveStep::WrittenInPlace:
+            return "WrittenInPlace";
     }
     return "?";
 }
@@ -380,6 +386,8 @@ TEST_P(InPlaceOnAFullDisk, TheFileIsNeverTorn) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("disk"));
     SmallDisk disk(Path("disk"), "64k");
     if (!disk.Mounted()) GTEST_SKIP() << "this machine cannot mount a small file system";
+    // Only its owner may give a file another name there.
+    ASSERT_EQ(::chmod(Path("disk").c_str(), 0755), 0);
     const std::string old = std::string(4095, 'o') + "\n";
     WriteBytes("disk/settings", old);
     ASSERT_EQ(::link(Path("disk/settings").c_str(), Path("disk/other name").c_str()), 0);
@@ -429,7 +437,8 @@ class KeptFile : public FilesTest, public ::testing::WithParamInterface<KeptFile
 TEST_P(KeptFile, OwnerGroupModeAndNamesStay) {
     const KeptFileCase& c = GetParam();
     if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root to make";
-    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0777), 0);
+    // Open to nobody where nobody saves; else only root may give the file another name.
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), c.asOrdinaryUser ? 0777 : 0755), 0);
     WriteBytes("settings", "old\n");
     ASSERT_EQ(::chown(Path("settings").c_str(), c.owner, c.owner), 0);
     ASSERT_EQ(::chmod(Path("settings").c_str(), c.mode), 0);
@@ -576,6 +585,20 @@ std::string LinkTrustLabel(const LinkTrustCase& c) {
 
 class LinkTrust : public FilesTest, public ::testing::WithParamInterface<LinkTrustCase> {};
 
+// One use of a file at path (a read, a save): it must work where the file is to be used, and
+// else fail naming the path, for a reason that starts with refusal.
+void ExpectUsedOrRefused(const std::function<void()>& use, bool used, const std::string& path,
+                         const std::string& refusal) {
+    try {
+        use();
+        EXPECT_TRUE(used) << "used what is not to be used";
+    } catch (const tk::IOException& e) {
+        EXPECT_FALSE(used) << e.what();
+        EXPECT_EQ(e.Path(), path);
+        EXPECT_EQ(e.Reason().rfind(refusal, 0), 0u) << e.Reason();
+    }
+}
+
 // The rule of trust for links, read and saved: the running user's and root's links are
 // followed; another user's only to that user's own file, or for a new file, their own folder.
 // What a refused link leads to stays as it was, and so does the link.
@@ -616,24 +639,12 @@ TEST_P(LinkTrust, AnotherUsersLinkLeadsOnlyToThatUsersOwnFiles) {
         if (c.runner == Runner::Nobody) user.emplace();
         const tk::FolderItem settings = tk::GetFolderItem(Path("settings"));
         EXPECT_EQ(settings.Exists(), toAFile || !followed);
-        if (toAFile) {
-            try {
-                EXPECT_EQ(settings.OpenAsTextFile()->ReadLine() + "\n", oldBytes);
-                EXPECT_TRUE(followed) << "read through a link that is not to be followed";
-            } catch (const tk::IOException& e) {
-                EXPECT_FALSE(followed) << e.what();
-                EXPECT_EQ(e.Path(), Path("settings"));
-                EXPECT_EQ(e.Reason().rfind(refusal, 0), 0u) << e.Reason();
-            }
-        }
-        try {
-            Save("settings", "new\n");
-            EXPECT_TRUE(followed) << "saved through a link that is not to be followed";
-        } catch (const tk::IOException& e) {
-            EXPECT_FALSE(followed) << e.what();
-            EXPECT_EQ(e.Path(), Path("settings"));
-            EXPECT_EQ(e.Reason().rfind(refusal, 0), 0u) << e.Reason();
-        }
+        if (toAFile)
+            ExpectUsedOrRefused(
+                [&] { EXPECT_EQ(settings.OpenAsTextFile()->ReadLine() + "\n", oldBytes); },
+                followed, Path("settings"), refusal);
+        ExpectUsedOrRefused([&] { Save("settings", "new\n"); }, followed, Path("settings"),
+                            refusal);
     }
 
     struct stat link {};
@@ -699,6 +710,129 @@ TEST_F(FilesTest, AFolderOnTheWayThatIsAnotherUsersLinkLeadsOnlyIntoTheirFolder)
     }
 }
 
+// ---- second names ----
+
+// A third user, neither root, nor nobody, nor the other user.
+constexpr uid_t kThirdUser = 4322;
+constexpr gid_t kStaff = 50;
+
+enum class NameFolder { Theirs, Own, Sticky, GroupWritable };
+enum class NameOwner { Folders, Root, Runner, Third };
+
+struct SecondNameCase {
+    const char* label;
+    Runner runner;
+    NameFolder folder;
+    bool link;  // the settings path is a link of the owner's to a file of theirs
+    NameOwner owner;
+    bool secondName;  // the file, or the link itself, has another name in another folder
+    bool used;
+};
+
+class SecondNames : public FilesTest, public ::testing::WithParamInterface<SecondNameCase> {};
+
+// A name in a folder is the work of whoever may write the folder. Another name for root's file,
+// or for a link of root's, made by another user in their folder (which any user may make where
+// the system does not forbid it) must not lead root to use what is root's; nor may a name in a
+// folder that others may write to lead anyone to a file they did not put there.
+TEST_P(SecondNames, LeadOnlyToWhatTheFoldersOwnerCouldUse) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files and links of other users need root to make";
+    const SecondNameCase& c = GetParam();
+    const uid_t runner = c.runner == Runner::Root ? 0 : AsOrdinaryUser::kNobody;
+    const uid_t folderOwner = c.folder == NameFolder::Theirs ? kOtherUser
+                              : c.folder == NameFolder::Own  ? runner
+                                                             : 0;
+    const uid_t owner = c.owner == NameOwner::Folders  ? folderOwner
+                        : c.owner == NameOwner::Root   ? 0
+                        : c.owner == NameOwner::Runner ? runner
+                                                       : kThirdUser;
+    const mode_t folderMode = c.folder == NameFolder::Sticky          ? 01777
+                              : c.folder == NameFolder::GroupWritable ? 0775
+                                                                      : 0755;
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("elsewhere"));
+    ASSERT_EQ(::chown(Path("folder").c_str(), folderOwner,
+                      c.folder == NameFolder::GroupWritable ? kStaff : folderOwner),
+              0);
+    ASSERT_EQ(::chmod(Path("folder").c_str(), folderMode), 0);
+    // Writable by anyone: only the rule can keep it from being written.
+    const std::string file = c.link ? "elsewhere/target" : "folder/settings";
+    WriteBytes(file, "old\n");
+    ASSERT_EQ(::chown(Path(file).c_str(), owner, owner), 0);
+    ASSERT_EQ(::chmod(Path(file).c_str(), 0666), 0);
+    if (c.link) {
+        ASSERT_EQ(::symlink(Path(file).c_str(), Path("folder/settings").c_str()), 0);
+        ASSERT_EQ(::lchown(Path("folder/settings").c_str(), owner, owner), 0);
+    }
+    if (c.secondName)
+        ASSERT_EQ(::linkat(AT_FDCWD, Path("folder/settings").c_str(), AT_FDCWD,
+                           Path("elsewhere/other name").c_str(), 0),
+                  0);
+    const QStringList inFolder = Entries("folder");
+    const std::string refusal =
+        Path("folder/settings") + (c.link ? " is a link" : " is a file") + " with other names";
+
+    {
+        std::optional<AsOrdinaryUser> user;
+        if (c.runner == Runner::Nobody) user.emplace();
+        const tk::FolderItem settings = tk::GetFolderItem(Path("folder/settings"));
+        EXPECT_TRUE(settings.Exists());
+        ExpectUsedOrRefused([&] { EXPECT_EQ(settings.OpenAsTextFile()->ReadLine(), "old"); },
+                            c.used, Path("folder/settings"), refusal);
+        ExpectUsedOrRefused([&] { Save("folder/settings", "new\n"); }, c.used,
+                            Path("folder/settings"), refusal);
+    }
+
+    EXPECT_EQ(ReadBytes(file), c.used ? "new\n" : "old\n");
+    if (c.secondName) EXPECT_EQ(ReadBytes("elsewhere/other name"), c.used ? "new\n" : "old\n");
+    EXPECT_EQ(Entries("folder"), inFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondNames,
+    ::testing::Values(
+        // root runs on the settings folder of another user, as sudo -E does.
+        SecondNameCase{"root_their_folder_roots_file_second_name", Runner::Root, NameFolder::Theirs,
+                       false, NameOwner::Root, true, false},
+        SecondNameCase{"root_their_folder_roots_file_one_name", Runner::Root, NameFolder::Theirs,
+                       false, NameOwner::Root, false, true},
+        SecondNameCase{"root_their_folder_their_file_second_name", Runner::Root, NameFolder::Theirs,
+                       false, NameOwner::Folders, true, true},
+        SecondNameCase{"root_their_folder_third_users_file_second_name", Runner::Root,
+                       NameFolder::Theirs, false, NameOwner::Third, true, false},
+        // As a second name for a link in /etc/alternatives would be.
+        SecondNameCase{"root_their_folder_roots_link_second_name", Runner::Root, NameFolder::Theirs,
+                       true, NameOwner::Root, true, false},
+        SecondNameCase{"root_their_folder_roots_link_one_name", Runner::Root, NameFolder::Theirs,
+                       true, NameOwner::Root, false, true},
+        SecondNameCase{"root_their_folder_their_link_second_name", Runner::Root, NameFolder::Theirs,
+                       true, NameOwner::Folders, true, true},
+        SecondNameCase{"root_sticky_folder_roots_file_second_name", Runner::Root,
+                       NameFolder::Sticky, false, NameOwner::Root, true, false},
+        SecondNameCase{"root_sticky_folder_third_users_file_second_name", Runner::Root,
+                       NameFolder::Sticky, false, NameOwner::Third, true, false},
+        SecondNameCase{"root_sticky_folder_roots_file_one_name", Runner::Root, NameFolder::Sticky,
+                       false, NameOwner::Root, false, true},
+        SecondNameCase{"root_group_writable_folder_roots_file_second_name", Runner::Root,
+                       NameFolder::GroupWritable, false, NameOwner::Root, true, false},
+        SecondNameCase{"root_own_folder_roots_file_second_name", Runner::Root, NameFolder::Own,
+                       false, NameOwner::Root, true, true},
+        // An ordinary user on another user's folder.
+        SecondNameCase{"nobody_their_folder_own_file_second_name", Runner::Nobody,
+                       NameFolder::Theirs, false, NameOwner::Runner, true, false},
+        SecondNameCase{"nobody_their_folder_roots_file_second_name", Runner::Nobody,
+                       NameFolder::Theirs, false, NameOwner::Root, true, false},
+        SecondNameCase{"nobody_their_folder_their_file_second_name", Runner::Nobody,
+                       NameFolder::Theirs, false, NameOwner::Folders, true, true},
+        SecondNameCase{"nobody_own_folder_own_file_second_name", Runner::Nobody, NameFolder::Own,
+                       false, NameOwner::Runner, true, true},
+        SecondNameCase{"nobody_own_folder_roots_file_second_name", Runner::Nobody, NameFolder::Own,
+                       false, NameOwner::Root, true, true},
+        SecondNameCase{"nobody_sticky_folder_own_file_second_name", Runner::Nobody,
+                       NameFolder::Sticky, false, NameOwner::Runner, true, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 std::string AclText(const std::string& path) {
     acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
     if (!acl) return "<no ACL>";
@@ -720,7 +854,6 @@ std::string Attribute(const std::string& path, const char* name) {
 TEST_F(FilesTest, AReplacedFileKeepsItsAclAndAttributes) {
     WriteBytes("settings", "old\n");
     const std::string path = Path("settings");
-    constexpr gid_t kStaff = 50;
     if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 0, kStaff), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::---,m::rw-,o::---");
@@ -793,6 +926,285 @@ TEST_F(FilesTest, AFileThatIsAMountPointIsWrittenInPlace) {
     EXPECT_EQ(ReadBytes("settings"), "new\n");
     EXPECT_EQ(ReadBytes("volume"), "new\n");
     EXPECT_EQ(Entries(), (QStringList{"settings", "volume"}));
+}
+
+// Room is taken for every block the new text goes to, holes inside the old text too: an 8 KiB
+// file whose second page was never written, with a second name, on a full disk.
+TEST_F(FilesTest, AHoleInAFileWrittenInPlaceGetsRoomBeforeAnyByteIsWritten) {
+    const struct {
+        size_t newSize;
+        bool saved;  // else refused for want of room, the old bytes kept
+    } cases[] = {{8000, false}, {4000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newSize);
+        QTemporaryDir dir;
+        const std::string folder = Q2S(dir.path());
+        SmallDisk disk(folder, "64k");
+        if (!disk.Mounted()) GTEST_SKIP() << "this machine cannot mount a small file system";
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        const std::string settings = folder + "/settings";
+        const std::string text(4096, 'o');
+        {
+            const int fd = ::open(settings.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+            ASSERT_EQ(::ftruncate(fd, 8192), 0);
+            ::close(fd);
+        }
+        ASSERT_EQ(::link(settings.c_str(), (folder + "/other name").c_str()), 0);
+        const std::string old = ReadBytesAt(settings);
+        ASSERT_EQ(old, text + std::string(4096, '\0'));
+        ASSERT_TRUE(disk.Fill("filler"));
+
+        const std::string newText = std::string(c.newSize - 1, 'n') + "\n";
+        try {
+            auto out = tk::GetFolderItem(settings).CreateTextFile();
+            out->WriteLine(newText.substr(0, newText.size() - 1));
+            out->Close();
+            EXPECT_TRUE(c.saved) << "no failure told";
+        } catch (const tk::IOException& e) {
+            EXPECT_FALSE(c.saved) << e.what();
+            EXPECT_EQ(e.Reason(), "No space left on device");
+        }
+        EXPECT_EQ(ReadBytesAt(settings), c.saved ? newText : old);
+        EXPECT_EQ(ReadBytesAt(folder + "/other name"), c.saved ? newText : old);
+    }
+}
+
+// Where every write goes to new room (btrfs), room for rewriting a file in place cannot be
+// taken ahead: the file is rewritten only where the disk has room to spare, and left whole
+// where it has not. The file is 13,000 bytes, with a second name; the new text 12,000.
+struct CopyOnWriteCase {
+    const char* label;
+    size_t left;  // bytes freed on a full disk; 0: the disk is not filled
+    bool saved;
+};
+
+class CopyOnWrite : public FilesTest, public ::testing::WithParamInterface<CopyOnWriteCase> {};
+
+TEST_P(CopyOnWrite, AFileWrittenInPlaceIsNeverTorn) {
+    const CopyOnWriteCase& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("disk"));
+    testing_support::BtrfsDisk disk(Path("disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "this machine cannot make and mount a btrfs";
+    const std::string old = std::string(12999, 'o') + "\n";
+    WriteBytes("disk/settings", old);
+    ASSERT_EQ(::link(Path("disk/settings").c_str(), Path("disk/other name").c_str()), 0);
+    if (c.left > 0) {
+        WriteBytes("disk/spare", std::string(c.left, 's'));
+        ::sync();
+        ASSERT_TRUE(testing_support::FillUp(Path("disk/filler")));
+        ASSERT_EQ(::unlink(Path("disk/spare").c_str()), 0);
+        ::sync();
+    }
+
+    const std::string text = std::string(11999, 'n') + "\n";
+    try {
+        Save("disk/settings", text);
+        EXPECT_TRUE(c.saved) << "no failure told";
+    } catch (const tk::IOException& e) {
+        EXPECT_FALSE(c.saved) << e.what();
+        EXPECT_EQ(e.Reason(), "No space left on device");
+    }
+    EXPECT_EQ(ReadBytes("disk/settings"), c.saved ? text : old);
+    EXPECT_EQ(ReadBytes("disk/other name"), c.saved ? text : old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyOnWrite,
+                         ::testing::Values(CopyOnWriteCase{"8_KiB_left", 8192, false},
+                                           CopyOnWriteCase{"16_KiB_left", 16384, false},
+                                           CopyOnWriteCase{"room_to_spare", 0, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Where no unnamed file can be made, the new file stands in the folder under a name while it is
+// written: it must let no one else in until it has the old file's owner, group and ACL, and then
+// only whom the old file lets in. The old file is root's, its group staff, 600 with an ACL that
+// also lets one other user in; with umask 0, nobody, even in the group staff, must never open it.
+TEST_F(FilesTest, AReplacementLetsNoOneElseInAtAnyStep) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user to try it needs root";
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+    WriteBytes("settings", "root's secret\n");
+    const std::string path = Path("settings");
+    ASSERT_EQ(::chown(path.c_str(), 0, kStaff), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    acl_t acl = ::acl_from_text("u::rw-,u:4321:rw-,g::---,m::rw-,o::---");
+    ASSERT_NE(acl, nullptr);
+    const bool withAcl = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+    ::acl_free(acl);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const mode_t mask = ::umask(0);
+    tk::files_test_seam::SetUnnamedTemporaryFiles(false);
+    std::vector<std::string> opened;
+    int probes = 0;
+    tk::files_test_seam::SetSaveStepHook([&](SaveStep step) {
+        if (step == SaveStep::Replaced) return;
+        for (const QString& name : Entries()) {
+            if (!name.startsWith("settings.tmp-")) continue;
+            ++probes;
+            const std::string temporary = Path(name.toStdString());
+            [[maybe_unused]] int a = ::setegid(kStaff);
+            [[maybe_unused]] int b = ::seteuid(AsOrdinaryUser::kNobody);
+            for (const int how : {O_RDONLY, O_WRONLY}) {
+                const int fd = ::open(temporary.c_str(), how | O_CLOEXEC);
+                if (fd >= 0) {
+                    opened.push_back(StepName(step) + (how == O_RDONLY ? " read" : " write"));
+                    ::close(fd);
+                }
+            }
+            [[maybe_unused]] int c = ::seteuid(0);
+            [[maybe_unused]] int d = ::setegid(0);
+        }
+    });
+    EXPECT_NO_THROW(Save("settings", "new\n"));
+    tk::files_test_seam::SetSaveStepHook(nullptr);
+    tk::files_test_seam::SetUnnamedTemporaryFiles(true);
+    ::umask(mask);
+
+    EXPECT_GE(probes, 4) << "created, locked, named, owned, written";
+    EXPECT_EQ(opened, std::vector<std::string>{});
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced";
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, kStaff);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    if (withAcl) EXPECT_NE(AclText(path).find("user:4321:rw-"), std::string::npos);
+    EXPECT_EQ(ReadBytes("settings"), "new\n");
+}
+
+// A folder that takes no new file, whatever the reason, still lets the file be rewritten
+// where it stands: here its disk has no file left to make.
+TEST_F(FilesTest, AFolderWhoseDiskMakesNoMoreFilesStillGetsTheFileWrittenInPlace) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("disk"));
+    SmallDisk disk(Path("disk"), "1m", "nr_inodes=8");
+    if (!disk.Mounted()) GTEST_SKIP() << "this machine cannot mount a small file system";
+    WriteBytes("disk/settings", "old\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("disk/settings").c_str(), &before), 0);
+    int made = 0;
+    for (;; ++made) {
+        const int fd = ::open(Path("disk/f" + std::to_string(made)).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) break;
+        ::close(fd);
+    }
+    ASSERT_EQ(errno, ENOSPC);
+
+    EXPECT_NO_THROW(Save("disk/settings", "new\n"));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("disk/settings").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes("disk/settings"), "new\n");
+    EXPECT_EQ(Entries("disk").size(), made + 1);
+}
+
+// A folder that takes new names but gives none up (chattr +a): the file is written in place,
+// and a new file gets no name but its own; no name is left that could never be removed.
+TEST_F(FilesTest, AnAppendOnlyFolderKeepsNoNameButTheFiles) {
+    if (::geteuid() != 0) GTEST_SKIP() << "marking a folder append-only needs root";
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    WriteBytes("folder/settings", "old\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("folder/settings").c_str(), &before), 0);
+    testing_support::FileMark appendOnly(Path("folder"), FS_APPEND_FL);
+    if (!appendOnly.Set()) GTEST_SKIP() << "this file system has no append-only folders";
+
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        tk::files_test_seam::SetUnnamedTemporaryFiles(unnamed);
+        EXPECT_NO_THROW(Save("folder/settings", unnamed ? "new\n" : "newer\n"));
+    }
+    tk::files_test_seam::SetUnnamedTemporaryFiles(true);
+    EXPECT_NO_THROW(Save("folder/made", "made\n"));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("folder/settings").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes("folder/settings"), "newer\n");
+    EXPECT_EQ(ReadBytes("folder/made"), "made\n");
+    EXPECT_EQ(Entries("folder"), (QStringList{"made", "settings"}));
+}
+
+// Root sometimes runs on another user's settings folder (sudo -E, or an old sudo that keeps
+// HOME): the folders and the file it makes there are that user's, who can then use them; in
+// root's own folder they stay root's.
+TEST_F(FilesTest, WhatRootMakesInAnotherUsersFolderIsTheirs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "folders of other users need root to make";
+    ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+    for (const uid_t owner : {AsOrdinaryUser::kNobody, uid_t(0)}) {
+        SCOPED_TRACE(owner);
+        const std::string home = owner == 0 ? "roots" : "theirs";
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(QString::fromStdString(home)));
+        ASSERT_EQ(::chown(Path(home).c_str(), owner, owner), 0);
+        tk::GetFolderItem(Path(home + "/.config/sub")).CreateAsFolder();
+        Save(home + "/.config/sub/settings", "made by root\n");
+        for (const std::string made : {".config", ".config/sub", ".config/sub/settings"}) {
+            SCOPED_TRACE(made);
+            struct stat st {};
+            ASSERT_EQ(::stat(Path(home + "/" + made).c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, owner);
+            EXPECT_EQ(st.st_gid, owner);
+            if (S_ISDIR(st.st_mode)) EXPECT_EQ(st.st_mode & 07777, 0700u);
+        }
+    }
+    // The user can use what root made for them.
+    AsOrdinaryUser nobody;
+    EXPECT_NO_THROW(Save("theirs/.config/sub/settings", "by its owner\n"));
+    EXPECT_NO_THROW(Save("theirs/.config/more", "by its owner\n"));
+    EXPECT_EQ(ReadBytes("theirs/.config/sub/settings"), "by its owner\n");
+}
+
+// The kernel's own file systems show and take its state: none of their files is read as
+// settings, nor written. Each is mounted here in the test's own namespace where it can be.
+TEST_F(FilesTest, FilesOfEveryKernelFileSystemAreNeitherReadNorWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting the kernel's file systems needs root";
+    const struct {
+        const char* type;
+        const char* file;
+        bool make;  // a file that the test makes there, else one that is there
+    } cases[] = {{"mqueue", "queue", true},     {"tracefs", "saved_tgids", false},
+                 {"securityfs", "lsm", false},  {"debugfs", "devices_deferred", false},
+                 {"bpf", "progs.debug", false}, {"pstore", nullptr, false}};
+    int tried = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(c.type));
+        testing_support::Mount mount(c.type, Path(c.type));
+        if (!mount.Mounted() || !c.file) continue;
+        const std::string file = Path(c.type) + "/" + c.file;
+        if (c.make) {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        ++tried;
+        const std::string before = c.make ? ReadBytesAt(file) : "";
+        const std::string settings = Path(std::string(c.type) + "-settings");
+        ASSERT_EQ(::symlink(file.c_str(), settings.c_str()), 0);
+        EXPECT_TRUE(tk::GetFolderItem(settings).Exists());
+        try {
+            tk::GetFolderItem(settings).OpenAsTextFile();
+            ADD_FAILURE() << "read";
+        } catch (const tk::IOException& e) {
+            EXPECT_NE(e.Reason().find("kernel's own"), std::string::npos) << e.Reason();
+        }
+        try {
+            auto out = tk::GetFolderItem(settings).CreateTextFile();
+            out->WriteLine("# sumDesk's preferences version");
+            out->Close();
+            ADD_FAILURE() << "saved";
+        } catch (const tk::IOException& e) {
+            EXPECT_NE(e.Reason().find("kernel's own"), std::string::npos) << e.Reason();
+        }
+        if (c.make) EXPECT_EQ(ReadBytesAt(file), before);
+    }
+    if (tried == 0) GTEST_SKIP() << "no kernel file system could be mounted here";
 }
 
 // A link into /proc names a regular file whose writes act at once: nothing is written there,

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "toolkit/application.h"
 #include "toolkit/bevel_button.h"
 #include "toolkit/files.h"
+#include "toolkit/files_test_seam.h"
 #include "toolkit/numtext.h"
 #include "toolkit/qt_support.h"
 #include "toolkit/system.h"
@@ -500,6 +502,8 @@ struct LinksOfAnotherUserCase {
     // Turns the link after start-up; may be empty.
     std::function<void(const std::string& link, const std::string& roots)> turn;
     int exitCode;
+    // What the reason says of the link or name, after its path.
+    const char* refusal = " is a link of the user nobody";
 };
 
 // A link made by nobody, as nobody would make it.
@@ -532,7 +536,7 @@ TEST_P(LinksOfAnotherUser, NeverLeadRootOutOfThatUsersFiles) {
         ASSERT_EQ(ReportedErrors().size(), 1u);
         const std::string& report = ReportedErrors()[0];
         EXPECT_NE(report.find("could not be read"), std::string::npos) << report;
-        EXPECT_NE(report.find(link + " is a link of the user nobody"), std::string::npos) << report;
+        EXPECT_NE(report.find(link + c.refusal), std::string::npos) << report;
         EXPECT_EQ(a.totale, "Tot.");
     } else {
         EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
@@ -550,7 +554,7 @@ TEST_P(LinksOfAnotherUser, NeverLeadRootOutOfThatUsersFiles) {
         ASSERT_EQ(ReportedErrors().size(), 1u);
         const std::string& report = ReportedErrors()[0];
         EXPECT_NE(report.find("could not be saved"), std::string::npos) << report;
-        EXPECT_NE(report.find(link + " is a link of the user nobody"), std::string::npos) << report;
+        EXPECT_NE(report.find(link + c.refusal), std::string::npos) << report;
     }
 }
 
@@ -592,6 +596,15 @@ std::vector<LinksOfAnotherUserCase> LinksOfAnotherUserCases() {
              UsersLink(roots + "/secret", link);
          },
          1},
+        // A second name for root's file, which any user may give it where the system does not
+        // forbid it: read at start, its text would be saved into whatever the user then put
+        // at that name.
+        {"second_name_for_roots_file",
+         [](PrefsFaults& t, const std::string& roots) {
+             EXPECT_EQ(::link((roots + "/sumDesk3.prefs").c_str(), t.Path().c_str()), 0);
+             return t.Path();
+         },
+         true, nullptr, 0, " is a file with other names, in a folder of the user nobody"},
     };
 }
 
@@ -761,6 +774,123 @@ INSTANTIATE_TEST_SUITE_P(
                           false,
                           {"h\xff", "h\xff/.config"}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A container with a read-only root and the settings file mounted as a writable volume: the
+// folder takes no new file, and the file itself is written where it stands.
+TEST_F(PrefsFaults, AReadOnlyFolderWithAWritableFileStillGetsItSaved) {
+    const std::string cfg = Folder() + "/cfg";
+    const std::string volume = Folder() + "/volume";
+    ASSERT_EQ(::mkdir(cfg.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteBytes(cfg + "/sumDesk3.prefs", "the image's own\n"));
+    ASSERT_TRUE(WriteBytes(volume + "/sumDesk3.prefs", kGood));
+    BindMount readOnly(cfg, cfg, true);
+    if (!readOnly.Mounted()) GTEST_SKIP() << "this machine cannot mount a folder";
+    BindMount file(volume + "/sumDesk3.prefs", cfg + "/sumDesk3.prefs");
+    if (!file.Mounted()) GTEST_SKIP() << "this machine cannot mount a file";
+    ConfigHome home(QString::fromStdString(cfg));
+
+    App& a = App::Instance();
+    a.loadPrefs();
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+    EXPECT_EQ(a.totale, "Total");
+    a.totale = "kept";
+    EXPECT_EQ(QuitFromTheLoop(), 0);
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+
+    const std::string bytes = ReadBytes(volume + "/sumDesk3.prefs");
+    EXPECT_NE(bytes.find("\tkept\t"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "#EOF\n");
+    EXPECT_EQ(Names(cfg), std::set<std::string>{"sumDesk3.prefs"});
+}
+
+// A file written in place whose save fails once the new text is whole in it (here the end of
+// the longer old text cannot be cut off): the user is told that the settings are saved, not
+// that they are lost, and the next start reads them.
+TEST_F(PrefsFaults, ASaveThatFailsAfterTheNewTextIsWholeSaysTheChangesAreKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "marking a file append-only needs root";
+    {
+        const std::string probe = Folder() + "/probe";
+        ASSERT_TRUE(WriteBytes(probe, "x"));
+        FileMark mark(probe, FS_APPEND_FL);
+        if (!mark.Set()) GTEST_SKIP() << "this file system has no append-only files";
+    }
+    ASSERT_EQ(::unlink((Folder() + "/probe").c_str()), 0);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+    std::string longer = kGood;
+    longer.insert(longer.find("Desc\t"), std::string(200, 'd'));
+    ASSERT_TRUE(WriteBytes(Path(), longer));
+    ASSERT_EQ(::link(Path().c_str(), (Folder() + "/second name").c_str()), 0);
+    App& a = App::Instance();
+    a.loadPrefs();
+    ASSERT_TRUE(ReportedErrors().empty());
+    a.descrizione = "short";
+    FileMark appendOnly(Path(), FS_APPEND_FL);
+    bool marked = false;
+    tk::files_test_seam::SetSaveStepHook([&](tk::files_test_seam::SaveStep step) {
+        if (step == tk::files_test_seam::SaveStep::WrittenInPlace) marked = appendOnly.Set();
+    });
+    const int code = QuitFromTheLoop();
+    tk::files_test_seam::SetSaveStepHook(nullptr);
+
+    EXPECT_TRUE(marked) << "the file was written in place, the new text whole";
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(ReportedErrors().size(), 1u);
+    const std::string& report = ReportedErrors()[0];
+    EXPECT_NE(report.find("were saved to the file"), std::string::npos) << report;
+    EXPECT_NE(report.find(Path()), std::string::npos) << report;
+    EXPECT_NE(report.find("are in that file"), std::string::npos) << report;
+    EXPECT_EQ(report.find("lost"), std::string::npos) << report;
+    const std::string bytes = ReadBytes(Path());
+    EXPECT_EQ(bytes.rfind("# sumDesk's preferences version\n", 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("short\tVal\t"), std::string::npos) << bytes;
+
+    CloseAllWindows();
+    ResetRecord();
+    ReportedErrors().clear();
+    a.loadPrefs();
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+    EXPECT_EQ(a.descrizione, "short");
+}
+
+// Root runs with a user's HOME (sudo -E, or an old sudo that keeps HOME) where ~/.config is
+// missing: what it makes is the user's, whose own runs then read and save their settings.
+TEST_F(PrefsFaults, RootsRunOnAUsersHomeLeavesTheirSettingsTheirs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a run as root on another user's home needs root";
+    const std::string home = Folder() + "/home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    const EnvironmentBytes homeVariable("HOME", home);
+    const EnvironmentBytes config("XDG_CONFIG_HOME", std::nullopt);
+
+    App& a = App::Instance();
+    a.loadPrefs();
+    a.totale = "root's run";
+    EXPECT_EQ(QuitFromTheLoop(), 0);
+    for (const std::string made : {"/.config", "/.config/sumDesk3.prefs"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((home + made).c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_uid, AsOrdinaryUser::kNobody) << made;
+        EXPECT_EQ(st.st_gid, AsOrdinaryUser::kNobody) << made;
+    }
+    EXPECT_EQ(ModeOf(home + "/.config"), 0700u);
+
+    CloseAllWindows();
+    ResetRecord();
+    int code = -1;
+    {
+        AsOrdinaryUser user;
+        a.loadPrefs();
+        EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+        EXPECT_EQ(a.totale, "root's run");
+        a.totale = "the user's run";
+        code = QuitFromTheLoop();
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ReportedErrors().empty()) << ReportedErrors()[0];
+    EXPECT_NE(ReadBytes(home + "/.config/sumDesk3.prefs").find("\tthe user's run\t"),
+              std::string::npos);
+}
 
 // ---- the window record ----
 

@@ -2,6 +2,7 @@
 // Open files and the failures met on them, shared by the reader and the writer of text files.
 // Private to toolkit/.
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -15,12 +16,16 @@
 
 namespace tk {
 
+inline std::string SystemMessage(int error) {
+    return std::generic_category().message(error);
+}
+
 // A failure that the system gave as an error number, kept so that callers can tell a missing
 // item from one that is there but cannot be used.
 class SystemFileError : public IOException {
   public:
     SystemFileError(const std::string& path, int error)
-        : IOException(path, std::generic_category().message(error)), error_(error) {}
+        : IOException(path, SystemMessage(error)), error_(error) {}
     int Error() const { return error_; }
 
   private:
@@ -70,6 +75,33 @@ class Descriptor {
 
   private:
     int fd_ = -1;
+};
+
+// Root makes what goes into another user's folder as that user, so that it is theirs from the
+// moment it exists, as if they had made it: a folder or file of root's there would keep them
+// out of their own settings. Only this thread's file-system identity changes, and only while
+// this lives; meanwhile the system lets root do there just what that user may.
+class AsOwnerOf {
+  public:
+    explicit AsOwnerOf(int folder) {
+        struct stat in {};
+        if (::geteuid() != 0 || ::fstat(folder, &in) != 0 || in.st_uid == 0) return;
+        gid_ = ::setfsgid(in.st_gid);
+        uid_ = ::setfsuid(in.st_uid);
+        switched_ = true;
+    }
+    ~AsOwnerOf() {
+        if (!switched_) return;
+        ::setfsuid(uid_);
+        ::setfsgid(gid_);
+    }
+    AsOwnerOf(const AsOwnerOf&) = delete;
+    AsOwnerOf& operator=(const AsOwnerOf&) = delete;
+
+  private:
+    bool switched_ = false;
+    int uid_ = 0;
+    int gid_ = 0;
 };
 
 }  // namespace tk

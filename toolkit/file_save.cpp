@@ -2,10 +2,17 @@
 #include <attr/libattr.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <utility>
@@ -17,10 +24,11 @@ namespace tk {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
+// From the file's first byte, whatever its offset: looking for holes moves it.
+bool WriteFromStart(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
@@ -94,10 +102,24 @@ Folder OpenFolder(const Descriptor& walked, const std::string& shownPath) {
     return {std::move(bare), false};
 }
 
+// The new file stands at its name by now: a failure here must not pass for a lost save.
 void SyncFolder(const Folder& folder, const std::string& shownPath) {
     if (!folder.readable) return;
     // EINVAL: the file system has no way to sync a folder.
-    if (::fsync(folder.fd.get()) != 0 && errno != EINVAL) throw SystemFileError(shownPath, errno);
+    if (::fsync(folder.fd.get()) != 0 && errno != EINVAL)
+        throw WrittenIOException(shownPath, SystemMessage(errno));
+}
+
+// A folder that takes new names but never gives one up (append-only), or takes none
+// (immutable): a temporary name made there could never be removed.
+bool KeepsEveryName(const Folder& folder) {
+    struct statx sx {};
+    if (::statx(folder.fd.get(), "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE, &sx) == 0 &&
+        (sx.stx_attributes_mask & STATX_ATTR_APPEND))
+        return sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE);
+    int flags = 0;
+    return folder.readable && ::ioctl(folder.fd.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL));
 }
 
 // Leftovers of saves that were killed before they finished. A save holds the lock on its
@@ -134,8 +156,81 @@ void RemoveLeftovers(const Folder& folder, const std::string& name) {
     ::closedir(dir);
 }
 
-// Rewrites the file where it stands, for what replacing it would lose or cannot do. The room
-// for the new text is taken before the first old byte is overwritten, so a full disk fails the
+// File systems that write every change to new room, so that room for a rewrite cannot be
+// taken ahead.
+constexpr unsigned long kZfsMagic = 0x2fc12fc1;
+constexpr unsigned long kBcachefsMagic = 0xca451a4e;
+bool CopiesOnWrite(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case BTRFS_SUPER_MAGIC:
+        case NILFS_SUPER_MAGIC:
+        case kZfsMagic:
+        case kBcachefsMagic:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What such a file system must have free, beyond twice the new text, before a file is
+// rewritten in place. Its free space counts room it keeps for its own use: a small btrfs that
+// writes no more shows 1.6 MiB free at 128 MiB, 3.7 MiB at 4 GiB.
+constexpr unsigned long long kCopyOnWriteMargin = 8ull << 20;
+
+// Zeros over the holes before end, which then have room of their own; where zeros already
+// were, the text reads as before, whatever fails.
+int FillHoles(int fd, off_t end) {
+    const std::string zeros(64 * 1024, '\0');
+    off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+    while (hole >= 0 && hole < end) {
+        off_t data = ::lseek(fd, hole, SEEK_DATA);
+        if (data < 0) data = end;  // ENXIO: a hole up to the end of the file
+        for (off_t at = hole; at < std::min(data, end);) {
+            const ssize_t n = ::pwrite(
+                fd, zeros.data(),
+                size_t(std::min<off_t>(off_t(zeros.size()), std::min(data, end) - at)), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n == 0 ? EIO : errno;
+            at += n;
+        }
+        if (data >= end) break;
+        hole = ::lseek(fd, data, SEEK_HOLE);
+    }
+    // EINVAL, ENXIO: the file system cannot tell holes, or there is nothing to look at.
+    return hole < 0 && errno != EINVAL && errno != ENXIO ? errno : 0;
+}
+
+// 0, or why room for the whole new text cannot be had. Every block the text will go to needs
+// room before the first old byte is overwritten: past the old end, in holes inside the old
+// text, and in blocks the file shares with a copy of it.
+int TakeRoom(int fd, off_t oldSize, off_t newSize) {
+    if (CopiesOnWrite(fd)) {
+        struct statvfs vfs {};
+        if (::fstatvfs(fd, &vfs) != 0) return errno;
+        const unsigned __int128 free = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize;
+        return free < 2 * static_cast<unsigned __int128>(newSize) + kCopyOnWriteMargin ? ENOSPC : 0;
+    }
+    const off_t kept = std::min(oldSize, newSize);
+    if (kept > 0 && ::fallocate(fd, FALLOC_FL_UNSHARE_RANGE, 0, kept) != 0 && errno != EOPNOTSUPP &&
+        errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (newSize == 0) return 0;
+    int error = 0;
+    do error = ::fallocate(fd, 0, 0, newSize) == 0 ? 0 : errno;
+    while (error == EINTR);
+    if (error != EOPNOTSUPP && error != ENOSYS) return error;
+    // No fallocate here: holes get zeros written, and room past the end comes as the C library
+    // makes it without one.
+    if ((error = FillHoles(fd, kept)) != 0 || newSize <= oldSize) return error;
+    do error = ::posix_fallocate(fd, oldSize, newSize - oldSize);
+    while (error == EINTR);
+    return error;
+}
+
+// Rewrites the file where it stands, for what replacing it would lose or cannot do. Room for
+// the new text is taken before the first old byte is overwritten, so a full disk fails the
 // save and leaves the file as it was. Not atomic all the same: a kill or a crash before the
 // write has ended leaves part old and part new text, and two saves writing in place at once
 // may mix theirs.
@@ -143,20 +238,23 @@ void WriteInPlace(Descriptor& file, const std::string& bytes, const std::string&
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) throw SystemFileError(shownPath, errno);
     const off_t size = off_t(bytes.size());
-    if (size > st.st_size) {
-        int error = 0;
-        do error = ::posix_fallocate(file.get(), st.st_size, size - st.st_size);
-        while (error == EINTR);
-        if (error != 0) {
-            // Room taken in part is given back: the file is as it was.
-            if (::ftruncate(file.get(), st.st_size) != 0) error = errno;
-            throw SystemFileError(shownPath, error);
+    if (const int error = TakeRoom(file.get(), st.st_size, size)) {
+        // Room taken past the end in part is given back: the file is as it was.
+        struct stat now {};
+        if (::fstat(file.get(), &now) == 0 && now.st_size != st.st_size) {
+            [[maybe_unused]] const int cut = ::ftruncate(file.get(), st.st_size);
         }
+        throw SystemFileError(shownPath, error);
     }
-    if (!WriteAll(file.get(), bytes) || ::ftruncate(file.get(), size) != 0 ||
-        ::fsync(file.get()) != 0)
+    if (!WriteFromStart(file.get(), bytes) || ::fsync(file.get()) != 0)
         throw SystemFileError(shownPath, errno);
-    if (const int error = file.Close()) throw SystemFileError(shownPath, error);
+    Step(SaveStep::WrittenInPlace);
+    if (::ftruncate(file.get(), size) != 0)
+        throw WrittenIOException(shownPath,
+                                 "the end of the old text stays in the file after the new text: " +
+                                     SystemMessage(errno));
+    if (::fsync(file.get()) != 0) throw WrittenIOException(shownPath, SystemMessage(errno));
+    if (const int error = file.Close()) throw WrittenIOException(shownPath, SystemMessage(error));
 }
 
 // The new text's file beside the old one, locked before it has a name, so no other save's
@@ -172,10 +270,11 @@ class Temporary {
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
-    // 0, or the reason no file could be made.
-    int Create() {
+    // 0, or the reason no file could be made. Made with the given mode, less the umask;
+    // unnamedOnly: a file made under a name is no use.
+    int Create(mode_t mode, bool unnamedOnly = false) {
         if (g_unnamedAllowed) {
-            Descriptor fd(::openat(folder_.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+            Descriptor fd(::openat(folder_.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             // An unnamed file gets its name through /proc, which must be there for it.
             if (fd.valid() && ::access(ProcPath(fd.get()).c_str(), F_OK) == 0) {
                 Step(SaveStep::TemporaryCreated);
@@ -187,10 +286,11 @@ class Temporary {
             // EOPNOTSUPP, EISDIR: the file system or the system cannot make unnamed files.
             if (!fd.valid() && errno != EOPNOTSUPP && errno != EISDIR) return errno;
         }
+        if (unnamedOnly) return EPERM;
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             const std::string name = TemporaryName();
             Descriptor fd(::openat(folder_.fd.get(), name.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
             if (!fd.valid()) {
                 if (errno == EEXIST) continue;
                 return errno;
@@ -216,9 +316,10 @@ class Temporary {
         return EEXIST;
     }
 
-    // The new file takes what the old one is besides its text: owner and group, then mode, ACL
-    // (whose mask the mode's group bits only stand for) and extended attributes. False when
-    // the new file cannot be given one of them.
+    // The new file takes what the old one is besides its text: owner and group, extended
+    // attributes, then ACL and mode, whose group bits stand for the ACL's mask. Until then it
+    // keeps the mode it was made with, which lets no one else in. False when the new file
+    // cannot be given one of them.
     bool TakeWhatTheFileIs(const Descriptor& old) {
         struct stat was {};
         struct stat st {};
@@ -231,19 +332,23 @@ class Temporary {
                 throw SystemFileError(shownPath_, errno);
             }
         }
-        // After fchown, which may clear the set-ID bits; the ACL keeps them.
+        Step(SaveStep::TemporaryOwned);
+        if (::attr_copy_fd(shownPath_.c_str(), old.get(), shownPath_.c_str(), fd_.get(), nullptr,
+                           nullptr) != 0 ||
+            ::perm_copy_fd(shownPath_.c_str(), old.get(), shownPath_.c_str(), fd_.get(), nullptr) !=
+                0)
+            return false;
+        // Last, for the set-ID bits, which fchown clears and an ACL does not hold.
         if (::fchmod(fd_.get(), was.st_mode & 07777) != 0) throw SystemFileError(shownPath_, errno);
-        return ::perm_copy_fd(shownPath_.c_str(), old.get(), shownPath_.c_str(), fd_.get(),
-                              nullptr) == 0 &&
-               ::attr_copy_fd(shownPath_.c_str(), old.get(), shownPath_.c_str(), fd_.get(), nullptr,
-                              nullptr) == 0;
+        return true;
     }
 
-    void Write(const std::string& bytes) {
-        if (!WriteAll(fd_.get(), bytes) || ::fsync(fd_.get()) != 0)
-            throw SystemFileError(shownPath_, errno);
+    // 0, or why the text could not be written. A file made unnamed then gets a temporary name,
+    // unless it is to keep none until it is placed.
+    int Write(const std::string& bytes, bool name = true) {
+        if (!WriteFromStart(fd_.get(), bytes) || ::fsync(fd_.get()) != 0) return errno;
         Step(SaveStep::TemporaryWritten);
-        if (name_.empty()) Name();
+        return name && name_.empty() ? Name() : 0;
     }
 
     // Puts it at the file's name, in one step: 0, or the reason it could not be put there.
@@ -251,17 +356,30 @@ class Temporary {
         if (::renameat(folder_.fd.get(), name_.c_str(), folder_.fd.get(), base_.c_str()) != 0)
             return errno;
         name_.clear();
-        Step(SaveStep::Replaced);
-        if (const int error = fd_.Close()) throw SystemFileError(shownPath_, error);
-        return 0;
+        return Placed();
+    }
+
+    // An unnamed file takes the file's name, which nothing may hold yet: 0, or why not.
+    int PlaceUnnamed() {
+        if (::linkat(AT_FDCWD, ProcPath(fd_.get()).c_str(), folder_.fd.get(), base_.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0)
+            return errno;
+        return Placed();
     }
 
   private:
     static std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
     std::string TemporaryName() const { return base_ + kTemporaryMark + RandomSuffix(); }
 
+    int Placed() {
+        Step(SaveStep::Replaced);
+        if (const int error = fd_.Close())
+            throw WrittenIOException(shownPath_, SystemMessage(error));
+        return 0;
+    }
+
     // Links the unnamed file in at a temporary name; it holds the lock already.
-    void Name() {
+    int Name() {
         const std::string proc = ProcPath(fd_.get());
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             const std::string name = TemporaryName();
@@ -269,11 +387,11 @@ class Temporary {
                          AT_SYMLINK_FOLLOW) == 0) {
                 name_ = name;
                 Step(SaveStep::TemporaryNamed);
-                return;
+                return 0;
             }
-            if (errno != EEXIST) throw SystemFileError(shownPath_, errno);
+            if (errno != EEXIST) return errno;
         }
-        throw SystemFileError(shownPath_, EEXIST);
+        return EEXIST;
     }
 
     const Folder& folder_;
@@ -282,6 +400,42 @@ class Temporary {
     Descriptor fd_;
     std::string name_;  // empty while it has none, and once it stands in place
 };
+
+// Puts the new text in place through a temporary file: 0, or why the folder would not take
+// the new file, or not at the file's name. A replacement is made with no rights for anyone
+// else, and takes the old file's only once it is the old file's owner's; a new file is made as
+// a new file is, as the folder's owner where root makes it in another user's folder.
+int Replace(const Folder& folder, const std::string& name, const Descriptor& old,
+            const std::string& bytes, const std::string& shownPath) {
+    Temporary temporary(folder, name, shownPath);
+    int error = 0;
+    if (old.valid()) {
+        error = temporary.Create(0600);
+    } else {
+        const AsOwnerOf owner(folder.fd.get());
+        error = temporary.Create(0666);
+    }
+    if (error != 0) return error;
+    // EPERM: the owner, the ACL or an attribute cannot be given to a new file.
+    if (old.valid() && !temporary.TakeWhatTheFileIs(old)) return EPERM;
+    if ((error = temporary.Write(bytes)) != 0) return error;
+    return temporary.Place();
+}
+
+// A new file in a folder that keeps every name: it gets no name but its own, once it is whole.
+void CreateWhole(const Folder& folder, const std::string& name, const std::string& bytes,
+                 const std::string& shownPath) {
+    Temporary temporary(folder, name, shownPath);
+    int error = 0;
+    {
+        const AsOwnerOf owner(folder.fd.get());
+        error = temporary.Create(0666, true);
+    }
+    if (error == 0) error = temporary.Write(bytes, false);
+    if (error == 0) error = temporary.PlaceUnnamed();
+    if (error != 0) throw SystemFileError(shownPath, error);
+    SyncFolder(folder, shownPath);
+}
 
 }  // namespace
 
@@ -307,25 +461,19 @@ void FileSave::Write(const std::string& bytes) {
     // Only writing in place keeps the file's other names on the new text.
     if (old.valid() && st.st_nlink > 1) return WriteInPlace(old, bytes, path_);
     const Folder folder = OpenFolder(walked.folder, path_);
+    if (KeepsEveryName(folder)) {
+        if (old.valid()) return WriteInPlace(old, bytes, path_);
+        return CreateWhole(folder, walked.name, bytes, path_);
+    }
     RemoveLeftovers(folder, walked.name);
 
-    Temporary temporary(folder, walked.name, path_);
-    if (const int error = temporary.Create()) {
-        // A folder that takes no new file may still let the file itself be rewritten.
-        if ((error == EACCES || error == EPERM) && old.valid())
-            return WriteInPlace(old, bytes, path_);
-        throw SystemFileError(path_, error);
-    }
-    if (old.valid() && !temporary.TakeWhatTheFileIs(old)) return WriteInPlace(old, bytes, path_);
-    temporary.Write(bytes);
-    if (const int error = temporary.Place()) {
-        // EBUSY: the file is a mount point, as a container's volume often is; EXDEV: it is on
-        // another file system than its name.
-        if ((error == EBUSY || error == EXDEV) && old.valid())
-            return WriteInPlace(old, bytes, path_);
-        throw SystemFileError(path_, error);
-    }
-    SyncFolder(folder, path_);
+    const int error = Replace(folder, walked.name, old, bytes, path_);
+    if (error == 0) return SyncFolder(folder, path_);
+    // The folder would not take the new file, for whatever reason (read-only, full, a mount
+    // point at the name, a file on another file system than its name): the file itself may
+    // still be rewritten. The temporary file is gone by now, and its room with it.
+    if (!old.valid()) throw SystemFileError(path_, error);
+    WriteInPlace(old, bytes, path_);
 }
 
 }  // namespace tk

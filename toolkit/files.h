@@ -21,6 +21,14 @@ class IOException : public std::runtime_error {
     std::string reason_;
 };
 
+// A save that failed after the new text stood whole in the file: what was to follow (cutting
+// off the end of a longer old text, making sure of it on the disk) could not be done. The
+// next read finds the new text.
+class WrittenIOException : public IOException {
+  public:
+    using IOException::IOException;
+};
+
 // Text files are read whole, up to this many bytes; a longer one is not read at all. The
 // program's own files are a few hundred bytes, and a bound keeps a huge or endless file from
 // stalling it.
@@ -50,7 +58,8 @@ class TextOutputStream {
     virtual ~TextOutputStream();
     // The text followed by "\n".
     virtual void WriteLine(const std::string& text) = 0;
-    // Throws IOException when the file cannot be put in place.
+    // Throws IOException when the file cannot be put in place; WrittenIOException when it was,
+    // but the save could not be finished.
     virtual void Close() = 0;
 };
 

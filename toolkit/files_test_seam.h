@@ -15,8 +15,11 @@ enum class SaveStep {
     TemporaryCreated,  // the new file exists, not yet locked
     TemporaryLocked,
     TemporaryNamed,    // it has its temporary name and holds the lock
+    TemporaryOwned,    // it has the old file's owner and group, not yet its mode and ACL
     TemporaryWritten,  // the text is in it, synced
     Replaced,          // it stands at the file's name; the folder is not yet synced
+    WrittenInPlace,    // a file written in place holds the new text, synced; a longer old
+                       // text's end is not yet cut off
 };
 
 // Called at each step of every save; an empty hook: nothing is called.

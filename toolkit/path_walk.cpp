@@ -17,9 +17,26 @@ namespace {
 constexpr int kMaxLinks = 40;
 // A step raced by another program (made or removed as it is looked at) is tried this often.
 constexpr int kAttempts = 100;
-// Configfs and the FUSE control file system have no constant in linux/magic.h.
+// Kernel file systems that this system's linux/magic.h leaves out, with the numbers the
+// kernel gives them.
 constexpr unsigned long kConfigFsMagic = 0x62656570;
 constexpr unsigned long kFuseControlMagic = 0x65735543;
+constexpr unsigned long kMqueueMagic = 0x19800202;
+constexpr unsigned long kNfsdMagic = 0x6e667364;
+constexpr unsigned long kRpcPipeFsMagic = 0x67596969;
+constexpr unsigned long kFunctionFsMagic = 0xa647361;
+constexpr unsigned long kGadgetFsMagic = 0xaee71ee7;
+constexpr unsigned long kHypFsMagic = 0x687970;
+constexpr unsigned long kSpuFsMagic = 0x23c9b64e;
+constexpr unsigned long kIbmAsmFsMagic = 0x66726f67;
+constexpr unsigned long kQibFsMagic = 0x726a77;
+constexpr unsigned long kOprofileFsMagic = 0x6f70726f;
+constexpr unsigned long kDlmFsMagic = 0x76a9f425;
+constexpr unsigned long kPidFsMagic = 0x50494446;
+constexpr unsigned long kNullFsMagic = 0x4e554c4c;
+constexpr unsigned long kGuestMemFdMagic = 0x474d454d;
+constexpr unsigned long kBalloonKvmMagic = 0x13661366;
+constexpr unsigned long kZsmallocMagic = 0x58295829;
 
 // The steps of a path; "." is kept, so that a path or a link of no steps names its folder.
 std::deque<std::string> Steps(const std::string& path) {
@@ -105,6 +122,8 @@ const char* Kind(const struct stat& st) {
     return "something";
 }
 
+// The file systems through which the kernel shows and takes its own state, where a read may
+// wait and a write acts: none holds a user's files.
 bool OfTheKernel(int fd) {
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0) return false;
@@ -116,19 +135,77 @@ bool OfTheKernel(int fd) {
         case SECURITYFS_MAGIC:
         case SELINUX_MAGIC:
         case SMACK_MAGIC:
+        case AAFS_MAGIC:
         case CGROUP_SUPER_MAGIC:
         case CGROUP2_SUPER_MAGIC:
+        case RDTGROUP_SUPER_MAGIC:
         case PSTOREFS_MAGIC:
         case EFIVARFS_MAGIC:
+        case OPENPROM_SUPER_MAGIC:
+        case XENFS_SUPER_MAGIC:
+        case USBDEVICE_SUPER_MAGIC:
         case BINFMTFS_MAGIC:
+        case BINDERFS_SUPER_MAGIC:
         case BPF_FS_MAGIC:
         case NSFS_MAGIC:
+        case DEVPTS_SUPER_MAGIC:
+        case MTD_INODE_FS_MAGIC:
+        case BDEVFS_MAGIC:
+        case DAXFS_MAGIC:
+        case FUTEXFS_SUPER_MAGIC:
+        case PIPEFS_MAGIC:
+        case SOCKFS_MAGIC:
+        case ANON_INODE_FS_MAGIC:
+        case DMA_BUF_MAGIC:
+        case DEVMEM_MAGIC:
+        case SECRETMEM_MAGIC:
+        case BTRFS_TEST_MAGIC:
         case kConfigFsMagic:
         case kFuseControlMagic:
+        case kMqueueMagic:
+        case kNfsdMagic:
+        case kRpcPipeFsMagic:
+        case kFunctionFsMagic:
+        case kGadgetFsMagic:
+        case kHypFsMagic:
+        case kSpuFsMagic:
+        case kIbmAsmFsMagic:
+        case kQibFsMagic:
+        case kOprofileFsMagic:
+        case kDlmFsMagic:
+        case kPidFsMagic:
+        case kNullFsMagic:
+        case kGuestMemFdMagic:
+        case kBalloonKvmMagic:
+        case kZsmallocMagic:
             return true;
         default:
             return false;
     }
+}
+
+// A name in a folder is the work of whoever may write that folder. Several names for one file
+// or link let such a user put at a name of theirs something that is not theirs: root's file, or
+// a link of root's, which would then pass for root's own. Folders only ever have one name.
+// Group write bits count whoever an ACL lets write: with an ACL they stand for its mask.
+void CheckOtherNames(int folder, const struct stat& st, const std::string& stepText,
+                     const std::string& shownPath) {
+    if (S_ISDIR(st.st_mode) || st.st_nlink <= 1) return;
+    struct stat in {};
+    if (::fstat(folder, &in) != 0) throw SystemFileError(shownPath, errno);
+    const std::string what = S_ISLNK(st.st_mode) ? "link" : "file";
+    if (in.st_mode & (S_IWGRP | S_IWOTH))
+        throw IOException(shownPath, stepText + " is a " + what +
+                                         " with other names, in a folder that other users may "
+                                         "write to: anyone there could have given it those "
+                                         "names, so sumDesk does not use it");
+    if (!Trusted(in.st_uid) && st.st_uid != in.st_uid)
+        throw IOException(shownPath, stepText + " is a " + what +
+                                         " with other names, in a folder of the user " +
+                                         UserName(in.st_uid) +
+                                         " but not theirs: in another user's folder, sumDesk "
+                                         "uses a " +
+                                         what + " with other names only when it is theirs");
 }
 
 }  // namespace
@@ -156,8 +233,12 @@ WalkedPath WalkPath(const std::string& path, const std::string& shownPath, Missi
             if (error == ENOENT && missing == MissingFolders::Create && untrusted.empty() &&
                 ++attempts < kAttempts) {
                 // Made by someone else meanwhile is as good; the step is then taken again.
-                if (::mkdirat(folder.get(), step.c_str(), 0700) != 0 && errno != EEXIST)
-                    throw SystemFileError(shownPath, errno);
+                int made = 0;
+                {
+                    const AsOwnerOf owner(folder.get());
+                    made = ::mkdirat(folder.get(), step.c_str(), 0700) == 0 ? 0 : errno;
+                }
+                if (made != 0 && made != EEXIST) throw SystemFileError(shownPath, made);
                 steps.push_front(step);
                 continue;
             }
@@ -171,6 +252,7 @@ WalkedPath WalkPath(const std::string& path, const std::string& shownPath, Missi
         }
         struct stat st {};
         if (::fstat(item.get(), &st) != 0) throw SystemFileError(shownPath, errno);
+        CheckOtherNames(folder.get(), st, stepText, shownPath);
 
         if (S_ISLNK(st.st_mode)) {
             if (++links > kMaxLinks) throw SystemFileError(shownPath, ELOOP);

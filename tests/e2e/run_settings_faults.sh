@@ -149,16 +149,23 @@ failed_save_signal() {
 }
 
 # A full disk: the program runs in a mount namespace of its own where its configuration home
-# is a tiny file system, filled up once the program has read its settings.
+# is a tiny file system, filled up once the program has read its settings. The file fills its
+# 4 KiB page to the last byte, so the longer layout line the save writes needs room the disk
+# no longer has, written in place as much as replaced.
 full_disk() {
     unshare -m true 2>/dev/null || { say "[$PASS] no mount namespace here: full disk skipped"; return; }
     rm -rf "$CONFIG"
     mkdir -p "$CONFIG"
     say "[$PASS] a save on a full disk"
-    local settings
-    settings=$(printf '%s\n' "# sumDesk's preferences version" 3.0 '#' '#' "1${TAB}no" '#' '#' \
-        "Description${TAB}Value${TAB}Tot.${TAB}24" '#' '#' "50${TAB}355${TAB}990${TAB}690" '#' '#' \
-        left '#' '#EOF')
+    local settings description=Description
+    page() {
+        printf '%s\n' "# sumDesk's preferences version" 3.0 '#' '#' "1${TAB}no" '#' '#' \
+            "$description${TAB}Value${TAB}Tot.${TAB}24" '#' '#' "50${TAB}355${TAB}990${TAB}690" \
+            '#' '#' left '#' '#EOF'
+    }
+    description+=$(printf 'd%.0s' $(seq $((4096 - $(page | wc -c)))))
+    settings=$(page)
+    [ "$(page | wc -c)" = 4096 ] || fail "the settings file is not 4096 bytes"
     START_PREFIX=(unshare -m sh -c "mount -t tmpfs -o size=32k tmpfs '$CONFIG' &&
         printf '%s\n' \"\$0\" >'$PREFS' && exec \"\$@\"" "$settings")
     start_program
@@ -171,7 +178,8 @@ full_disk() {
     grep -q "No space left on device" "$WORK/app.log" || fail "stderr does not give the reason"
     local kept
     kept=$(nsenter -t "$APP_PID" -m cat "$PREFS")
-    expect_eq "the old file, whole" "$kept" "$settings"
+    [ "$kept" = "$settings" ] || fail "the old file is not whole: $kept"
+    ok "the old file is whole, $(printf "%s\n" "$kept" | wc -c) bytes"
     dismiss_failure "$box" "a save on a full disk, the message dismissed"
 }
 
@@ -230,6 +238,48 @@ two_copies_at_once() {
     ok "every copy ended with status 0; the file is whole and nothing was left behind"
 }
 
+# ---- root on another user's home ----
+
+# Root runs with a user's HOME (sudo -E, or an old sudo that keeps HOME) where ~/.config is
+# missing, then the user runs: what root made is theirs, so their run reads root's settings and
+# saves its own.
+root_then_user() {
+    if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+        say "[$PASS] not root: a run as root on another user's home is skipped"
+        return
+    fi
+    local home="$WORK/userhome" saved_config=$CONFIG owners
+    rm -rf "$home"
+    mkdir -p "$home"
+    chown 65534:65534 "$home"
+    chmod 755 "$WORK"
+    CONFIG="$home/.config"
+    PREFS="$CONFIG/sumDesk3.prefs"
+    say "[$PASS] root runs on a user's home, then the user"
+    START_PREFIX=(env -u XDG_CONFIG_HOME "HOME=$home")
+    start_program
+    keys ctrl+l ctrl+q
+    wait_for_exit "root's run, Ctrl+Q"
+    owners=$(stat -c '%u:%g %a' "$CONFIG")/$(stat -c '%u:%g' "$PREFS")
+    expect_eq "owner and mode of the folder, owner of the file root made" "$owners" \
+        "65534:65534 700/65534:65534"
+    expect_eq "line 14 (layout) after root's run" "$(sed -n 14p "$PREFS")" right
+
+    START_PREFIX=(setpriv --reuid=65534 --regid=65534 --clear-groups
+        env -u XDG_CONFIG_HOME "HOME=$home")
+    start_program
+    START_PREFIX=()
+    sleep 1
+    [ -z "$(message_box)" ] || fail "the user's run showed a message"
+    grep -q "could not be read" "$WORK/app.log" && fail "the user's run could not read the settings"
+    ok "the user's run read the settings root saved"
+    keys ctrl+l ctrl+q
+    wait_for_exit "the user's run, Ctrl+Q"
+    expect_eq "line 14 (layout) after the user's run" "$(sed -n 14p "$PREFS")" left
+    CONFIG=$saved_config
+    PREFS="$CONFIG/sumDesk3.prefs"
+}
+
 # ---- window records far off ----
 
 window_record() {  # top left
@@ -256,6 +306,7 @@ run_pass() {
     failed_save_signal
     full_disk
     two_copies_at_once
+    root_then_user
     window_record -2147483648 100
     window_record 60 4294967346
     window_record 10 100
