@@ -78,7 +78,9 @@ class FolderItem {
     std::string AbsolutePath() const;
 
     // Paths are followed one step at a time, and every link on the way is followed only where
-    // it belongs to the running user or root, or leads to its owner's own file or folder.
+    // it belongs to the running user or root, or leads to its owner's own file or folder. A
+    // file or link with other names is used only where no other user could have given them:
+    // not in a folder that others may write to, and in another user's folder only if theirs.
 
     // Reads the whole file without ever waiting: only a regular file (links followed) is read.
     // Throws IOException when it cannot be opened or read, is longer than kMaxTextFileBytes,
@@ -91,8 +93,9 @@ class FolderItem {
     // stands at the end of the path, or the folder is missing. A temporary file of the
     // writer's own left beside it by an interrupted earlier write is removed on Close.
     std::unique_ptr<TextOutputStream> CreateTextFile() const;
-    // Creates the folder and any missing folders above it, mode 0700 as the XDG rules ask.
-    // Throws IOException on failure.
+    // Creates the folder and any missing folders above it, mode 0700 as the XDG rules ask;
+    // made by root in another user's folder, they are that user's. Throws IOException on
+    // failure.
     void CreateAsFolder() const;
 
   private:

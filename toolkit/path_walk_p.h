@@ -5,7 +5,10 @@
 // Every link on the way is followed as the kernel would, ".." after a link included, with one
 // rule of trust: a link that belongs to the running user or to root is followed; a link of any
 // other user only where what it leads to belongs to that same user (for a file still to be
-// made, its folder). Another user's link thus never leads out of that user's own files.
+// made, its folder). Another user's link thus never leads out of that user's own files. The
+// same holds for the other names a file or link may have (hard links): a name is the work of
+// whoever may write its folder, so one with other names is refused in a folder that others
+// than its owner may write to, and in another user's folder unless it is theirs.
 
 #include <sys/stat.h>
 
@@ -25,8 +28,9 @@ struct WalkedPath {
 enum class MissingFolders { Fail, Create };
 
 // Failures name shownPath. A missing step before the last, or a missing last step with Create,
-// throws SystemFileError; with Create every missing folder on the way is made, mode 0700, and
-// the last step must be a folder. A link the rule refuses throws an IOException naming it.
+// throws SystemFileError; with Create every missing folder on the way is made, mode 0700 (by
+// root in another user's folder as that user), and the last step must be a folder. A link or
+// a name the rule refuses throws an IOException naming it.
 WalkedPath WalkPath(const std::string& path, const std::string& shownPath,
                     MissingFolders missing = MissingFolders::Fail);
 
