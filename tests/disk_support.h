@@ -17,14 +17,15 @@
 
 namespace testing_support {
 
-// Permissions only bite for a user other than root: as root, act as nobody meanwhile.
+// Permissions only bite for a user other than root: as root, act as nobody meanwhile, in
+// nobody's group or another.
 class AsOrdinaryUser {
   public:
     static constexpr uid_t kNobody = 65534;
 
-    AsOrdinaryUser() {
+    explicit AsOrdinaryUser(gid_t group = kNobody) {
         if (::geteuid() != 0) return;
-        switched_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+        switched_ = ::setegid(group) == 0 && ::seteuid(kNobody) == 0;
     }
     ~AsOrdinaryUser() {
         if (!switched_) return;

@@ -1045,8 +1045,7 @@ TEST_F(FilesTest, AReplacementLetsNoOneElseInAtAnyStep) {
             if (!name.startsWith("settings.tmp-")) continue;
             ++probes;
             const std::string temporary = Path(name.toStdString());
-            [[maybe_unused]] int a = ::setegid(kStaff);
-            [[maybe_unused]] int b = ::seteuid(AsOrdinaryUser::kNobody);
+            const AsOrdinaryUser inStaff(kStaff);
             for (const int how : {O_RDONLY, O_WRONLY}) {
                 const int fd = ::open(temporary.c_str(), how | O_CLOEXEC);
                 if (fd >= 0) {
@@ -1054,8 +1053,6 @@ TEST_F(FilesTest, AReplacementLetsNoOneElseInAtAnyStep) {
                     ::close(fd);
                 }
             }
-            [[maybe_unused]] int c = ::seteuid(0);
-            [[maybe_unused]] int d = ::setegid(0);
         }
     });
     EXPECT_NO_THROW(Save("settings", "new\n"));

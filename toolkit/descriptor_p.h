@@ -5,6 +5,7 @@
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,13 @@
 #include "toolkit/files.h"
 
 namespace tk {
+
+// The kind of file system an open file is on (a magic number of linux/magic.h); 0 when the
+// system does not say.
+inline unsigned long FileSystemOf(int fd) {
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 ? static_cast<unsigned long>(fs.f_type) : 0;
+}
 
 inline std::string SystemMessage(int error) {
     return std::generic_category().message(error);

@@ -9,7 +9,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,9 +160,7 @@ void RemoveLeftovers(const Folder& folder, const std::string& name) {
 constexpr unsigned long kZfsMagic = 0x2fc12fc1;
 constexpr unsigned long kBcachefsMagic = 0xca451a4e;
 bool CopiesOnWrite(int fd) {
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0) return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
+    switch (FileSystemOf(fd)) {
         case BTRFS_SUPER_MAGIC:
         case NILFS_SUPER_MAGIC:
         case kZfsMagic:

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pwd.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <deque>
@@ -125,9 +124,7 @@ const char* Kind(const struct stat& st) {
 // The file systems through which the kernel shows and takes its own state, where a read may
 // wait and a write acts: none holds a user's files.
 bool OfTheKernel(int fd) {
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0) return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
+    switch (FileSystemOf(fd)) {
         case PROC_SUPER_MAGIC:
         case SYSFS_MAGIC:
         case DEBUGFS_MAGIC:

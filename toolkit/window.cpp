@@ -202,8 +202,8 @@ class PopupKeys : public QObject {
   protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (!receiver->isWindowType() || (type != QEvent::ShortcutOverride &&
-                                          type != QEvent::KeyPress && type != QEvent::KeyRelease))
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) ||
+            !receiver->isWindowType())
             return false;
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (type == QEvent::ShortcutOverride) {
@@ -215,7 +215,7 @@ class PopupKeys : public QObject {
         }
         // A press follows its own check at once, with the same key and time.
         const bool listsPress =
-            type == QEvent::KeyPress && checked_ == receiver &&
+            checked_ == receiver &&
             checkedKey_ == Typed{key->key(), key->modifiers(), key->timestamp()} &&
             !QApplication::activePopupWidget();
         checked_ = nullptr;
